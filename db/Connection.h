@@ -1,0 +1,54 @@
+#pragma once
+// The database port: one open session with a server or file database. Adapters (SQLite,
+// ODBC) implement it; the form reaches it only through Database and Query.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "db/DataSet.h"
+#include "db/Value.h"
+
+namespace consumidor::db {
+
+// The SQL dialect of the connected database; each statement carries one text per dialect.
+enum class Dialect { SQLite, PostgreSQL, MSSQL, Oracle };
+
+std::string_view dialectName(Dialect d);  // "sqlite", "postgresql", "mssql", "oracle"
+
+// Named parameter values, by name without the colon ("P_CDFILIAL"). A name that stands at
+// several places of a statement binds its one value to each of them.
+using Params = std::vector<std::pair<std::string, Value>>;
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    virtual Dialect dialect() const = 0;
+
+    // Runs a statement that returns rows and fetches them all. The statement text uses
+    // ":NAME" markers; every marker must have a value in params (unbound names bind null).
+    virtual DataSet query(const std::string& sql, const Params& params) = 0;
+
+    // Runs a statement that returns no rows; returns the number of rows changed.
+    virtual long long execute(const std::string& sql, const Params& params) = 0;
+
+    // Session settings applied once right after connecting.
+    virtual void applySessionSettings() = 0;
+
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+};
+
+// Opens connections for the connection strings it recognises.
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual bool accepts(std::string_view connectionString) const = 0;
+    virtual std::unique_ptr<Connection> connect(const std::string& connectionString) = 0;
+};
+
+}  // namespace consumidor::db

@@ -1,0 +1,150 @@
+#pragma once
+// An in-memory table of rows fetched from the database or loaded from a file, with a cursor,
+// lookups by field name, Locate and a single-field equality filter.
+//
+// Cells are stored by column: texts in one character arena per column with 32-bit end
+// offsets, numbers and date-times in flat vectors, nulls in a bitmap. A result of several
+// hundred thousand rows therefore costs a few bytes per cell plus the characters themselves,
+// never an object per cell.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/Value.h"
+
+namespace consumidor::db {
+
+enum class FieldType { Text, Integer, Float, Boolean, DateTime };
+
+// A field's definition, including how a search grid shows it.
+struct FieldDef {
+    std::string name;
+    FieldType type = FieldType::Text;
+    int size = 0;              // width of a text field; 0 when unknown
+    std::string displayLabel;  // grid caption; the name when empty
+    int displayWidth = 0;      // grid width in characters; 0 lets the grid decide
+    bool visible = true;       // shown by search grids
+};
+
+class DataSet;
+
+// Read access to one field of the current row, named after the platform's TField.
+class Field {
+public:
+    Field(const DataSet& ds, int index) : ds_(&ds), index_(index) {}
+
+    const FieldDef& def() const;
+    const std::string& name() const { return def().name; }
+    bool isNull() const;
+    Value value() const;
+    std::string asString() const;    // toText of the value; "" for null
+    std::int64_t asInteger() const;  // 0 for null; throws DataError for non-numeric text
+    double asFloat() const;          // 0 for null; throws DataError for non-numeric text
+    bool asBoolean() const;          // false for null; "True"/"S"/"1" and friends are true
+    DateTime asDateTime() const;     // epoch for null
+
+private:
+    const DataSet* ds_;
+    int index_;
+};
+
+// Equality of one field with one value: the only filter the form uses. The value is data,
+// never parsed, so codes holding quotes or other syntax match exactly.
+struct FieldEquals {
+    std::string field;
+    std::string value;
+};
+
+class DataSet {
+public:
+    DataSet();  // closed, no fields
+    explicit DataSet(std::vector<FieldDef> fields);  // open and empty
+    virtual ~DataSet();
+    DataSet(const DataSet&);
+    DataSet& operator=(const DataSet&);
+    DataSet(DataSet&&) noexcept;
+    DataSet& operator=(DataSet&&) noexcept;
+
+    // Structure ---------------------------------------------------------------------------
+    bool active() const { return active_; }
+    // Closes the dataset: rows and fields are dropped; reading a field then throws.
+    void close();
+    const std::vector<FieldDef>& fields() const { return defs_; }
+    std::vector<FieldDef>& fieldDefs() { return defs_; }  // captions and visibility
+    // Index of a field by name, compared case-blind as the platform's FieldByName does;
+    // -1 when absent.
+    int fieldIndex(std::string_view name) const;
+
+    // Building ----------------------------------------------------------------------------
+    // Appends one row; values are converted to each field's type. Throws DataError when the
+    // count does not match or a value cannot be converted.
+    void appendRow(std::span<const Value> values);
+    void reserve(std::size_t rows);
+    // Replaces structure and rows with a copy of another dataset's, cursor on the first row.
+    void assign(const DataSet& other) { *this = other; }
+
+    // Navigation, over the rows that pass the filter ------------------------------------------
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const;
+    bool bof() const;
+    int recNo() const { return cursor_; }  // 0-based among visible rows; -1 when empty
+    void moveTo(int recNo);                // clamps into range
+
+    // Reading -----------------------------------------------------------------------------
+    // The field of the current row; throws DataError "Field 'X' not found" for an unknown
+    // name and "Cannot perform this operation on a closed dataset" when closed. On an empty
+    // dataset every field reads as null.
+    Field fieldByName(std::string_view name) const;
+    Field field(int index) const;
+
+    // Raw cell access by visible row, for grids and benchmarks.
+    bool cellIsNull(int recNo, int field) const;
+    Value cell(int recNo, int field) const;
+    std::string cellText(int recNo, int field) const;
+
+    // Search ------------------------------------------------------------------------------
+    // Moves to the first visible row whose fields (names separated by ';') equal the values
+    // exactly and case-sensitively, comparing text forms. Returns false and keeps the cursor
+    // when none does.
+    bool locate(std::string_view fieldNames, std::span<const std::string> values);
+    bool locate(std::string_view fieldName, const std::string& value) {
+        return locate(fieldName, std::span<const std::string>(&value, 1));
+    }
+
+    // Filter ------------------------------------------------------------------------------
+    void setFilter(FieldEquals filter);  // takes effect while filtered() is true
+    void setFiltered(bool on);
+    bool filtered() const { return filtered_; }
+    void clearFilter();  // removes the expression and switches filtering off
+
+    // Whether edits keep a change log; the form's client lists switch it off.
+    bool logChanges = true;
+
+private:
+    friend class Field;
+    struct Column;
+
+    std::size_t physicalRow(int recNo) const;
+    void rebuildView();
+    void requireActive() const;
+
+    bool active_ = false;
+    std::vector<FieldDef> defs_;
+    std::vector<Column> columns_;
+    std::size_t rows_ = 0;
+    std::optional<FieldEquals> filter_;
+    bool filtered_ = false;
+    std::vector<std::uint32_t> view_;  // physical rows passing the filter, when filtering
+    int cursor_ = -1;
+};
+
+}  // namespace consumidor::db

@@ -1,0 +1,44 @@
+#pragma once
+// A named query or command of the form (an adq/qry/acm component): the catalogue statement,
+// its parameters and, for a query, the rows of its last open. It is itself a DataSet, so the
+// form's dataset references can point at whichever query found the consumer.
+//
+// The convention every flow follows: close, set each parameter by name, open (or execute),
+// then read fields by name.
+
+#include <string>
+#include <string_view>
+
+#include "db/DataSet.h"
+#include "db/Database.h"
+#include "db/StatementText.h"
+
+namespace consumidor::db {
+
+class Query : public DataSet {
+public:
+    Query(Database& db, std::string_view statementName);
+
+    const std::string& name() const { return statement_->name(); }
+
+    // Sets a parameter by name; throws DataError "Parameter 'X' not found" for a name the
+    // statement does not hold (in any dialect). Values stay bound across opens.
+    void setParam(std::string_view name, Value value);
+    const Params& params() const { return params_; }
+
+    // Runs the text of the connected database's dialect and keeps its rows, cursor on the
+    // first. The query stays closed when the statement fails.
+    void open();
+    // Runs a command; returns the number of rows changed.
+    long long execSQL();
+
+    // The text this query runs on the connected database.
+    const std::string& sqlText();
+
+private:
+    Database* db_;
+    const StatementText* statement_;
+    Params params_;
+};
+
+}  // namespace consumidor::db

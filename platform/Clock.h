@@ -1,0 +1,24 @@
+#pragma once
+// Where "now" comes from. Production reads the system clock; the scripted UI runs a virtual
+// clock, so flows with timers and dated logs are repeatable in tests.
+
+#include <chrono>
+
+#include "db/Value.h"
+
+namespace consumidor::platform {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Local wall-clock time.
+    virtual db::DateTime now() const = 0;
+};
+
+// The machine's local time.
+class SystemClock : public Clock {
+public:
+    db::DateTime now() const override;
+};
+
+}  // namespace consumidor::platform

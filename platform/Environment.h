@@ -1,0 +1,43 @@
+#pragma once
+// Where the module finds its files and settings: the executable's directory (parameter
+// file, logs, signal files) and the configuration (environment variables first, then the
+// file "consumidor.conf" in that directory).
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace consumidor::platform {
+
+// Environment variable that moves the executable directory, for hosts and tests.
+inline constexpr const char* kHomeVariable = "CONSUMIDOR_HOME";
+
+// CONSUMIDOR_HOME when set, otherwise the directory of /proc/self/exe.
+std::filesystem::path executableDirectory();
+
+// Settings by name ("CONSUMIDOR_DB", ...). Environment variables override the file.
+class Config {
+public:
+    Config() = default;
+    // Reads "NAME=value" lines of a file (blank lines and '#' comments skipped); a missing
+    // file gives an empty configuration, an unreadable one throws std::runtime_error.
+    static Config load(const std::filesystem::path& file);
+
+    std::optional<std::string> get(const std::string& name) const;
+    std::string value(const std::string& name, const std::string& fallback) const;
+    void set(const std::string& name, std::string value) { file_[name] = std::move(value); }
+
+private:
+    std::map<std::string, std::string> file_;
+};
+
+struct Environment {
+    std::filesystem::path home;  // the executable directory
+    Config config;
+
+    // The home and its configuration file.
+    static Environment discover();
+};
+
+}  // namespace consumidor::platform

@@ -1,0 +1,136 @@
+#pragma once
+// The user-interface port: the modal form's event loop, timers and every dialog the form
+// opens. The Qt adapter shows real windows; the scripted adapter answers from a script on a
+// virtual clock and records every dialog, so every flow runs headless in tests.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/DataSet.h"
+#include "platform/Clock.h"
+#include "platform/ControlModel.h"
+
+namespace consumidor::platform {
+
+// Windows virtual-key codes: the form's key vocabulary, whatever the keyboard.
+namespace vk {
+inline constexpr int Backspace = 8;
+inline constexpr int Enter = 13;
+inline constexpr int Escape = 27;
+inline constexpr int Up = 38;
+inline constexpr int Delete = 46;
+inline constexpr int F1 = 112;
+inline constexpr int F3 = 114;
+inline constexpr int F9 = 120;
+}  // namespace vk
+
+// Modifier keys held with a key-down.
+struct ShiftState {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+// What the modal form offers its event loop: the controls to draw and the handlers that
+// clicks, keys and timers end in.
+class FormEvents {
+public:
+    virtual ~FormEvents() = default;
+    virtual ControlModel& controls() = 0;
+    virtual void onShow() = 0;      // the form became visible
+    virtual void onActivate() = 0;  // the form got the focus
+    virtual void click(std::string_view control) = 0;
+    virtual void keyDown(int key, ShiftState shift) = 0;
+    virtual void keyPress(char ch) = 0;
+};
+
+// Message kinds of the notice dialog.
+enum class MessageKind { Information = 0, Error = 3 };
+
+// A notice (OK only) or a yes/no question.
+struct MessageRequest {
+    std::string text;
+    bool question = false;
+    MessageKind kind = MessageKind::Error;
+    std::string screenCode;  // shown in the dialog's corner; the terminal's IDESQUEMA
+};
+
+// The on-screen numeric keypad.
+struct KeypadRequest {
+    std::string title;
+    std::string prompt;
+    std::string requiredText;  // shown when confirmed empty; empty allows an empty answer
+    int maxLength = 0;
+    bool masked = false;  // passwords
+};
+
+// The search grid over a dataset; columns come from the dataset's field definitions.
+struct SearchRequest {
+    std::string title;
+};
+
+// The waiting window; progress in [0, 1] where the caller knows it.
+struct ProgressRequest {
+    std::string text;
+    std::optional<double> progress;
+};
+
+// The consumer registration screen, opened on the consumer of the given key.
+struct ConsumerEditRequest {
+    std::string code;       // in/out: the text on the entry label
+    std::string extra;      // in/out
+    std::string clientKey;  // in/out
+    std::string kind = "C";
+};
+
+using TimerId = std::uint64_t;
+
+class Ui : public Clock {
+public:
+    // Modal loop ------------------------------------------------------------------------------
+    // Shows the form and runs events until close() is called.
+    virtual void runModal(FormEvents& form) = 0;
+    // Ends the modal loop after the current handler returns.
+    virtual void close() = 0;
+    // Lets pending events run (repaints, timers that are due, queued calls).
+    virtual void processMessages() = 0;
+    // Queues a call to run from the event loop after the current handler.
+    virtual void post(std::function<void()> call) = 0;
+    virtual void sleep(std::chrono::milliseconds ms) = 0;
+
+    virtual void showForm() = 0;
+    virtual void hideForm() = 0;
+    // Brings the form's window to the foreground and to the front.
+    virtual void bringToFront() = 0;
+
+    // Timers repeat every interval until stopped.
+    virtual TimerId startTimer(std::chrono::milliseconds interval,
+                               std::function<void()> onTimeout) = 0;
+    virtual void stopTimer(TimerId id) = 0;
+
+    // Dialogs ---------------------------------------------------------------------------------
+    // Notice: returns true when acknowledged. Question: true on yes.
+    virtual bool message(const MessageRequest& request) = 0;
+    // True when confirmed; the typed text is returned in value, which also holds the default.
+    virtual bool numericKeypad(const KeypadRequest& request, std::string& value) = 0;
+    // True when a row was chosen; the dataset then stands on it.
+    virtual bool search(db::DataSet& data, const SearchRequest& request) = 0;
+    // The additional-information dialog: fifteen input values in, ten answers out; empty
+    // when cancelled.
+    virtual std::optional<std::vector<std::string>> additionalInfo(
+        const std::vector<std::string>& values) = 0;
+    virtual void showProgress(const ProgressRequest& request) = 0;
+    virtual void hideProgress() = 0;
+    virtual bool editConsumer(ConsumerEditRequest& request) = 0;
+    virtual void fiscalReports() = 0;
+    // The presence list and turnstile import screens, each with its 16-element work array.
+    virtual void presenceList(std::vector<std::string>& work) = 0;
+    virtual void turnstileImport(std::vector<std::string>& work) = 0;
+};
+
+}  // namespace consumidor::platform
