@@ -101,6 +101,10 @@ public:
     Control& operator[](std::string_view name);
     const Control& operator[](std::string_view name) const;
     Control* find(std::string_view name);
+    const Control* find(std::string_view name) const {
+        const auto it = byName_.find(name);
+        return it == byName_.end() ? nullptr : it->second;
+    }
     // Every control in declaration order (parents before children).
     const std::vector<std::unique_ptr<Control>>& all() const { return controls_; }
 

@@ -1,0 +1,103 @@
+#include "entry/Package.h"
+
+#include <cstdio>
+
+#include "entry/SilentAbort.h"
+
+namespace consumidor {
+
+namespace {
+
+// Card recharge through the host's own flow: no consumer is asked for.
+constexpr const char* kModeNoForm = "RECARGADUZIRUZAV";
+constexpr const char* kModeTelephone = "CONSULTA_TEL";
+constexpr const char* kEntryScreenCode = "002";
+
+std::string shortDate(db::DateTime now) {
+    const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(now)};
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u/%02u/%04d", static_cast<unsigned>(ymd.day()),
+                  static_cast<unsigned>(ymd.month()), static_cast<int>(ymd.year()));
+    return text;
+}
+
+}  // namespace
+
+Package::Package(FormFactory factory, platform::Ui& ui, platform::CustomerDisplay& display,
+                 const TMessages& messages, TfrmInfConsumidor*& formSlot, bool& displayOk)
+    : factory_(std::move(factory)),
+      ui_(ui),
+      display_(display),
+      messages_(messages),
+      formSlot_(formSlot),
+      displayOk_(displayOk) {}
+
+bool Package::PesqConsumidor(const CallArguments& args,
+                             const std::array<std::string*, 28>& outputs) {
+    bool result = false;
+    if (args.mode == kModeNoForm) {
+        showClosingDisplay(args.mode);
+        return true;
+    }
+    try {
+        if (!form_) {
+            form_ = factory_();
+            formSlot_ = form_.get();
+        }
+        form_->InicializaForm(args);
+        showCallDisplay(args.mode);
+        if (args.mode != kModeTelephone) {
+            form_->ShowModal();
+        }
+        for (int n = 1; n <= kOutputCount; ++n) {
+            *outputs[static_cast<std::size_t>(n - 1)] = form_->Saida(n);
+        }
+        result = form_->ConsumidorValidado;
+    } catch (const SilentAbort&) {
+        result = false;
+    } catch (const std::exception& e) {
+        reportError(e.what());
+        result = false;
+    } catch (...) {
+        reportError("Erro desconhecido.");
+        result = false;
+    }
+    showClosingDisplay(args.mode);
+    return result;
+}
+
+void Package::showCallDisplay(const std::string& mode) {
+    if (displayOk_ && mode != messages_.Msg("Carga")) {
+        display_.clear();
+        display_.write(messages_.Msg("InfCon"), 1, 1, 1, 0);
+    }
+}
+
+// The balance and cancellation modes leave the till closed to the customer's eyes. A
+// display fault is reported but never reaches the host.
+void Package::showClosingDisplay(const std::string& mode) {
+    if (!displayOk_ || (mode != messages_.Msg("SaldExt") && mode != messages_.Msg("Consulta") &&
+                        mode != messages_.Msg("Canc"))) {
+        return;
+    }
+    try {
+        display_.clear();
+        display_.write("CAIXA FECHADO", 1, 1, 1, 0);
+        display_.write(shortDate(ui_.now()), 2, 5, 0, 0);
+    } catch (const std::exception& e) {
+        reportError(e.what());
+    }
+}
+
+void Package::reportError(const std::string& text) noexcept {
+    try {
+        ui_.message({text, false, platform::MessageKind::Error, kEntryScreenCode});
+    } catch (const std::exception& e) {
+        // With no way to show it, the error goes where a host's operator support looks.
+        std::fprintf(stderr, "consumidor: %s (%s)\n", text.c_str(), e.what());
+    } catch (...) {
+        std::fprintf(stderr, "consumidor: %s\n", text.c_str());
+    }
+}
+
+}  // namespace consumidor

@@ -1,0 +1,101 @@
+#include "entry/TerminalParameters.h"
+
+#include <variant>
+
+#include "platform/services/Text.h"
+
+namespace consumidor {
+
+namespace {
+
+using P = TerminalParameters;
+using Member = std::variant<std::string P::*, int P::*, bool P::*>;
+
+struct Column {
+    const char* name;
+    Member member;
+};
+
+// Every column of the parameter file, in the order it is read.
+constexpr Column kColumns[] = {
+    {"IDESQUEMA", &P::IDESQUEMA},
+    {"IDTIPOIMPFIS", &P::IDTIPOIMPFIS},
+    {"NRPOSINICONS", &P::NRPOSINICONS},
+    {"NRPOSFINCONS", &P::NRPOSFINCONS},
+    {"DSDIRCAD", &P::DSDIRCAD},
+    {"IDTIPOPROX", &P::IDTIPOPROX},
+    {"CDPORTAPROX", &P::CDPORTAPROX},
+    {"NRVELOCPROX", &P::NRVELOCPROX},
+    {"IDCRIPTOCONS", &P::IDCRIPTOCONS},
+    {"IDPERDIGCONS", &P::IDPERDIGCONS},
+    {"IDIMPMERCBOCA", &P::IDIMPMERCBOCA},
+    {"CDFILIAL", &P::CDFILIAL},
+    {"CDCAIXA", &P::CDCAIXA},
+    {"CDLOJA", &P::CDLOJA},
+    {"CDOPERADORLOGIN", &P::CDOPERADORLOGIN},
+    {"IDPERCADCONSFCXA", &P::IDPERCADCONSFCXA},
+    {"IDEXIBTNIMPCTFS", &P::IDEXIBTNIMPCTFS},
+    {"IDEXIBTNLISPRFS", &P::IDEXIBTNLISPRFS},
+    {"DISPLAYOK", &P::DISPLAYOK},
+    {"SISTEMASIMPLESALE", &P::SISTEMASIMPLESALE},
+    {"SISTEMAKVONFCE", &P::SISTEMAKVONFCE},
+    {"UTILIZAIMPFIS", &P::UTILIZAIMPFIS},
+    {"IDHABCAIXAVENDA", &P::IDHABCAIXAVENDA},
+    {"IDEXCONSATFIL", &P::IDEXCONSATFIL},
+    {"IDEXCONSATGER", &P::IDEXCONSATGER},
+    {"IDCONSCAMPFIDEL", &P::IDCONSCAMPFIDEL},
+    {"IDPERVENCONINAT", &P::IDPERVENCONINAT},
+    {"IDCONFBIO", &P::IDCONFBIO},
+    {"IDPEREDTCONSFCXA", &P::IDPEREDTCONSFCXA},
+    {"IDTPTELAVE", &P::IDTPTELAVE},
+    {"IDUTICONSONLINE", &P::IDUTICONSONLINE},
+    {"CDURLCONSONLINE", &P::CDURLCONSONLINE},
+    {"IDHABCPFPINPAD", &P::IDHABCPFPINPAD},
+    {"IDINFOCPFPINPAD", &P::IDINFOCPFPINPAD},
+    {"IDUTILTEF", &P::IDUTILTEF},
+    {"DSENDIPSITEF", &P::DSENDIPSITEF},
+    {"CDLOJATEF", &P::CDLOJATEF},
+    {"CDTERTEF", &P::CDTERTEF},
+    {"IDTPTEF", &P::IDTPTEF},
+    {"NRINSJURFILI", &P::NRINSJURFILI},
+    {"IDSENCONSCENTRAL", &P::IDSENCONSCENTRAL},
+};
+
+// A text column holding a blank reads as 0, as an absent value would.
+int readInteger(const db::Field& f) {
+    if (f.isNull() || EmptyString(f.asString())) {
+        return 0;
+    }
+    return static_cast<int>(f.asInteger());
+}
+
+void readColumn(const db::Field& field, const Member& member, TerminalParameters& into) {
+    std::visit(
+        [&](auto pointer) {
+            using T = std::remove_reference_t<decltype(into.*pointer)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                into.*pointer = field.asString();
+            } else if constexpr (std::is_same_v<T, int>) {
+                into.*pointer = readInteger(field);
+            } else {
+                into.*pointer = field.asBoolean();
+            }
+        },
+        member);
+}
+
+}  // namespace
+
+void readTerminalParameters(const db::DataSet& file, TerminalParameters& into) {
+    for (const Column& column : kColumns) {
+        const db::Field field = file.fieldByName(column.name);
+        try {
+            readColumn(field, column.member, into);
+        } catch (const db::DataError& e) {
+            throw db::DataError(std::string(kParameterFileName) + ", coluna " + column.name +
+                                ": " + e.what());
+        }
+    }
+}
+
+}  // namespace consumidor
