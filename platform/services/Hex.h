@@ -12,7 +12,8 @@ namespace consumidor {
 // for an odd count or a non-hex character.
 std::vector<std::uint8_t> Hex2Bin(std::string_view hex);
 
-// Hexadecimal text of bytes, upper case; with spaced true a blank separates the bytes.
+// Hexadecimal text of bytes, in upper or lower case; with spaced true a blank separates the
+// bytes.
 std::string Bin2HexExt(const std::vector<std::uint8_t>& bytes, bool spaced, bool upperCase);
 
 }  // namespace consumidor
