@@ -1,0 +1,30 @@
+#pragma once
+// A serial device opened raw, 8 data bits, no parity, one stop bit, for the terminal's
+// serial peripherals. Owns the open device; errors name it.
+
+#include <string>
+#include <string_view>
+
+namespace consumidor::platform {
+
+class SerialPort {
+  public:
+    // Opens and configures the device; throws std::runtime_error naming it when that fails,
+    // std::invalid_argument for a baud rate the system does not offer.
+    SerialPort(std::string device, int baud);
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Writes every byte, however many calls the device needs to take them.
+    void write(std::string_view bytes);
+    const std::string& device() const { return device_; }
+
+  private:
+    [[noreturn]] void fail(const std::string& what, int error) const;
+
+    std::string device_;
+    int fd_ = -1;
+};
+
+}  // namespace consumidor::platform
