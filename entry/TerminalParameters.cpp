@@ -1,6 +1,7 @@
 #include "entry/TerminalParameters.h"
 
 #include <variant>
+#include <vector>
 
 #include "platform/services/Text.h"
 
@@ -84,7 +85,48 @@ void readColumn(const db::Field& field, const Member& member, TerminalParameters
         member);
 }
 
+db::FieldType typeOf(const Member& member) {
+    return std::visit(
+        [](auto pointer) {
+            using T = std::remove_reference_t<decltype(std::declval<P>().*pointer)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                return db::FieldType::Text;
+            } else if constexpr (std::is_same_v<T, int>) {
+                return db::FieldType::Integer;
+            } else {
+                return db::FieldType::Boolean;
+            }
+        },
+        member);
+}
+
+db::Value valueOf(const TerminalParameters& values, const Member& member) {
+    return std::visit(
+        [&](auto pointer) -> db::Value {
+            using T = std::remove_reference_t<decltype(values.*pointer)>;
+            if constexpr (std::is_same_v<T, const int>) {
+                return std::int64_t{values.*pointer};
+            } else {
+                return values.*pointer;
+            }
+        },
+        member);
+}
+
 }  // namespace
+
+db::DataSet toParameterFile(const TerminalParameters& values) {
+    std::vector<db::FieldDef> fields;
+    std::vector<db::Value> row;
+    for (const Column& column : kColumns) {
+        fields.push_back({.name = column.name, .type = typeOf(column.member)});
+        row.push_back(valueOf(values, column.member));
+    }
+    db::DataSet file(std::move(fields));
+    file.appendRow(row);
+    file.first();
+    return file;
+}
 
 void readTerminalParameters(const db::DataSet& file, TerminalParameters& into) {
     for (const Column& column : kColumns) {

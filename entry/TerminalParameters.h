@@ -60,4 +60,8 @@ struct TerminalParameters {
 // holds a value of the wrong kind, and when the dataset is closed.
 void readTerminalParameters(const db::DataSet& file, TerminalParameters& into);
 
+// A parameter file holding these values in one record: texts as "string", numbers as "i4",
+// flags as "boolean" columns.
+db::DataSet toParameterFile(const TerminalParameters& values);
+
 }  // namespace consumidor

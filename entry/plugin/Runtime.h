@@ -1,0 +1,56 @@
+#pragma once
+// What the plug-in builds once per process from the configuration: the UI adapter, the
+// devices, the database and the package that owns the form.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "db/Database.h"
+#include "entry/Messages.h"
+#include "entry/Package.h"
+#include "platform/Environment.h"
+#include "platform/Peripherals.h"
+#include "platform/Ui.h"
+#include "platform/crypto/Crypto.h"
+
+namespace consumidor {
+
+// Settings read from the environment or consumidor.conf.
+namespace setting {
+inline constexpr const char* kDatabase = "CONSUMIDOR_DB";        // connection string
+inline constexpr const char* kScript = "CONSUMIDOR_SCRIPT";      // scripted UI: script file
+inline constexpr const char* kTranscript = "CONSUMIDOR_TRANSCRIPT";  // where it records
+inline constexpr const char* kDisplay = "CONSUMIDOR_DISPLAY";    // serial:DEV[:BAUD] | file:PATH
+inline constexpr const char* kTerminalKeyboard = "CONSUMIDOR_TECLADO_POS";  // "S"
+inline constexpr const char* kSecret = "CONSUMIDOR_SECRET";      // scrambling secret
+inline constexpr const char* kSupportEmail = "CONSUMIDOR_EMAIL_SUPORTE";
+}  // namespace setting
+
+class Runtime {
+public:
+    // Throws with a clear message when a setting is unusable (no UI can be had, a display
+    // that cannot be opened, no scrambling secret).
+    Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk);
+    ~Runtime();
+
+    bool PesqConsumidor(const CallArguments& args, const std::array<std::string*, 28>& outputs);
+
+private:
+    void recordTranscript() const;
+
+    platform::Environment environment_;
+    std::unique_ptr<platform::Ui> ui_;
+    std::optional<std::filesystem::path> transcript_;
+    std::unique_ptr<platform::CustomerDisplay> display_;
+    std::unique_ptr<platform::BadgeReaders> badgeReaders_;
+    std::unique_ptr<platform::PinPad> pinPad_;
+    std::unique_ptr<platform::CentralServices> central_;
+    std::unique_ptr<db::Database> database_;
+    std::unique_ptr<TMessages> messages_;
+    std::unique_ptr<Scrambler> scrambler_;
+    std::unique_ptr<Package> package_;
+};
+
+}  // namespace consumidor

@@ -1,0 +1,132 @@
+#include "host/DemoHome.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "db/StatementText.h"
+#include "db/datapacket/DataPacket.h"
+#include "db/sqlite/SqliteConnection.h"
+#include "entry/TerminalParameters.h"
+#include "platform/EmbeddedFile.h"
+
+namespace consumidor::db {
+const std::vector<EmbeddedFile>& demoFiles();
+}
+
+namespace consumidor::host {
+
+namespace {
+
+namespace fs = std::filesystem;
+using db::Value;
+
+// The demo terminal: branch 0001, till 001, store 01; typed and keyboard-wedge badges; the
+// customer display recorded to a file; registration of unknown codes allowed.
+TerminalParameters demoParameters(const fs::path& home) {
+    TerminalParameters p;
+    p.IDESQUEMA = "400";
+    p.DSDIRCAD = home.string() + "/";
+    p.IDTIPOPROX = "0";
+    p.IDCRIPTOCONS = "0";
+    p.IDPERDIGCONS = "N";
+    p.IDIMPMERCBOCA = "S";
+    p.CDFILIAL = "0001";
+    p.CDCAIXA = "001";
+    p.CDLOJA = "01";
+    p.CDOPERADORLOGIN = "1";
+    p.IDPERCADCONSFCXA = "S";
+    p.IDEXIBTNIMPCTFS = "N";
+    p.IDEXIBTNLISPRFS = "N";
+    p.DISPLAYOK = true;
+    p.IDEXCONSATFIL = "N";
+    p.IDEXCONSATGER = "N";
+    p.IDCONSCAMPFIDEL = "N";
+    p.IDPERVENCONINAT = "N";
+    p.IDCONFBIO = "N";
+    p.IDPEREDTCONSFCXA = "N";
+    p.IDTPTELAVE = "1";
+    p.IDUTICONSONLINE = "N";
+    p.IDHABCPFPINPAD = "N";
+    p.IDINFOCPFPINPAD = "N";
+    p.IDUTILTEF = "N";
+    p.NRINSJURFILI = "11222333000181";
+    p.IDSENCONSCENTRAL = "N";
+    return p;
+}
+
+void writeParameterFile(const fs::path& home) {
+    db::saveDataPacket(toParameterFile(demoParameters(home)), home / kParameterFileName);
+}
+
+void writeClientList(const fs::path& home) {
+    db::DataSet clients({{.name = "CDCLIENTE", .size = 21},
+                         {.name = "CDEXCLIENTE", .size = 21},
+                         {.name = "IDUTCRIPTCRACHA", .size = 1},
+                         {.name = "NMRAZSOCCLIE", .size = 50},
+                         {.name = "NMFANTCLIE", .size = 50},
+                         {.name = "NRINSJURCLIE", .size = 14},
+                         {.name = "IDTPIJURCLIE", .size = 1}});
+    const std::vector<std::vector<Value>> rows = {
+        {std::string("000001"), std::string("MET"), std::string("N"),
+         std::string("Metalúrgica Exemplo Ltda."), std::string("Metalúrgica Exemplo"),
+         std::string("11222333000181"), std::string("J")},
+        {std::string("000002"), std::string("HOSP"), std::string("N"),
+         std::string("Hospital Modelo S.A."), std::string("Hospital Modelo"),
+         std::string("45997418000153"), std::string("J")},
+    };
+    for (const auto& r : rows) {
+        clients.appendRow(r);
+    }
+    db::saveDataPacket(clients, home / kClientListFile);
+}
+
+void writeDatabase(const fs::path& home) {
+    const fs::path file = home / "consumidor.db";
+    fs::remove(file);
+    fs::remove(fs::path(file.string() + "-wal"));
+    fs::remove(fs::path(file.string() + "-shm"));
+    db::SqliteConnection connection(file.string());
+    connection.executeScript(std::string(db::schemaScript(db::Dialect::SQLite)));
+    for (const EmbeddedFile& f : db::demoFiles()) {
+        connection.executeScript(std::string(f.text));
+    }
+}
+
+void writeText(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+}
+
+void writeConfiguration(const fs::path& home) {
+    writeText(home / "consumidor.conf",
+              "# Settings of the consumer module at this till; environment variables of the\n"
+              "# same names override them.\n"
+              "CONSUMIDOR_DB=sqlite:" + (home / "consumidor.db").string() + "\n" +
+              "CONSUMIDOR_DISPLAY=file:" + (home / "display.log").string() + "\n" +
+              "CONSUMIDOR_SECRET=demo-secret-change-me\n");
+}
+
+void writeScripts(const fs::path& home) {
+    fs::create_directories(home / "scripts");
+    writeText(home / "scripts" / "cancelar.txt",
+              "# The operator looks at the form and leaves it.\n"
+              "+500 click sbtcancelar\n");
+}
+
+}  // namespace
+
+void createDemoHome(const fs::path& home) {
+    fs::create_directories(home);
+    writeParameterFile(home);
+    writeClientList(home);
+    writeDatabase(home);
+    writeConfiguration(home);
+    writeScripts(home);
+}
+
+}  // namespace consumidor::host

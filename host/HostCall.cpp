@@ -1,0 +1,122 @@
+#include "host/HostCall.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+
+#include "db/datapacket/DataPacket.h"
+#include "host/DemoHome.h"
+#include "include/consumidor/PesqConsumidor.h"
+
+namespace consumidor::host {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using PesqConsumidorFn = decltype(&::PesqConsumidor);
+
+// The host's client list, every column as text.
+ClientTable readClientList(const fs::path& home) {
+    const fs::path file = home / kClientListFile;
+    if (!fs::exists(file)) {
+        return {};
+    }
+    db::DataSet data = db::loadDataPacket(file);
+    ClientTable table;
+    for (const db::FieldDef& f : data.fields()) {
+        table.columns.push_back(f.name);
+    }
+    for (data.first(); !data.eof(); data.next()) {
+        auto& row = table.rows.emplace_back();
+        for (int i = 0; i < static_cast<int>(table.columns.size()); ++i) {
+            row.push_back(data.field(i).asString());
+        }
+    }
+    return table;
+}
+
+void checkHome(const fs::path& home) {
+    if (!fs::is_directory(home)) {
+        throw HostError("home not found: " + home.string() +
+                        " (create one with: pos-host demo --home " + home.string() + ")");
+    }
+    const fs::path parameters = home / "PARAMETROSKVO.CDS";
+    try {
+        db::loadDataPacket(parameters);
+    } catch (const std::exception& e) {
+        throw HostError("unreadable parameter file " + parameters.string() + ": " + e.what());
+    }
+}
+
+PesqConsumidorFn loadEntryPoint(const fs::path& plugin) {
+    // The plug-in stays loaded for the life of the process, as on a till.
+    void* handle = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        throw HostError(std::string("cannot load the plug-in: ") + dlerror());
+    }
+    auto* fn = reinterpret_cast<PesqConsumidorFn>(dlsym(handle, "PesqConsumidor"));
+    if (fn == nullptr) {
+        throw HostError(std::string("the plug-in has no PesqConsumidor: ") + dlerror());
+    }
+    return fn;
+}
+
+// A file for the scripted UI's record of the dialogs, removed after it was read.
+class TranscriptFile {
+public:
+    TranscriptFile() {
+        std::string pattern = (fs::temp_directory_path() / "pos-host-XXXXXX").string();
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0) {
+            throw HostError("cannot create a temporary file in " +
+                            fs::temp_directory_path().string());
+        }
+        close(fd);
+        path_ = pattern;
+    }
+    ~TranscriptFile() {
+        std::error_code ignored;
+        fs::remove(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+    nlohmann::json read() const {
+        std::ifstream in(path_);
+        if (!in || in.peek() == std::ifstream::traits_type::eof()) {
+            return nlohmann::json::array();
+        }
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+
+private:
+    fs::path path_;
+};
+
+}  // namespace
+
+nlohmann::json callPlugin(const CallOptions& options) {
+    const fs::path home = fs::absolute(options.home);
+    checkHome(home);
+    const ClientTable clients = readClientList(home);
+    TranscriptFile transcript;
+    setenv("CONSUMIDOR_HOME", home.c_str(), 1);
+    setenv("CONSUMIDOR_SCRIPT",
+           options.script.empty() ? "/dev/null" : fs::absolute(options.script).c_str(), 1);
+    setenv("CONSUMIDOR_TRANSCRIPT", transcript.path().c_str(), 1);
+    const PesqConsumidorFn pesqConsumidor = loadEntryPoint(options.plugin);
+
+    std::array<std::string, 28> out;
+    out[4] = options.output5;
+    out[7] = options.output8;
+    const bool result = pesqConsumidor(
+        options.mode, "", out[0], out[1], out[2], out[3], out[4], out[5], out[6], out[7], out[8],
+        out[9], out[10], out[11], out[12], out[13], out[14], out[15], out[16], out[17], out[18],
+        out[19], out[20], out[21], out[22], out[23], out[24], out[25], out[26], out[27], clients,
+        options.consObrig, options.ordemIdent);
+    return {{"result", result}, {"outputs", out}, {"dialogs", transcript.read()}};
+}
+
+}  // namespace consumidor::host

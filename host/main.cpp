@@ -1,0 +1,105 @@
+// pos-host: loads the consumer plug-in exactly as a point-of-sale host does and calls it.
+//
+//   pos-host demo [--home DIR]          make a demo home (parameters, database, client list)
+//   pos-host call [--home DIR] [--script FILE] [--mode WORD] [--output5 CODE]
+//                 [--output8 CLIENT] [--cons-obrig A] [--ordem 1|2] [--plugin FILE]
+//
+// "call" prints {"result": .., "outputs": [28 texts], "dialogs": [..]} as JSON.
+
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/DemoHome.h"
+#include "host/HostCall.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using consumidor::host::CallOptions;
+using consumidor::host::HostError;
+
+constexpr const char* kUsage =
+    "usage: pos-host demo [--home DIR]\n"
+    "       pos-host call [--home DIR] [--script FILE] [--mode WORD] [--output5 CODE]\n"
+    "                     [--output8 CLIENT] [--cons-obrig A] [--ordem 1|2] [--plugin FILE]\n";
+
+fs::path executableDirectory() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+// "--name value" pairs after the command word.
+std::map<std::string, std::string> parseOptions(const std::vector<std::string>& args) {
+    std::map<std::string, std::string> options;
+    for (std::size_t i = 1; i < args.size(); i += 2) {
+        if (args[i].rfind("--", 0) != 0 || i + 1 >= args.size()) {
+            throw HostError("bad option near '" + args[i] + "'\n" + kUsage);
+        }
+        options[args[i].substr(2)] = args[i + 1];
+    }
+    return options;
+}
+
+std::string take(std::map<std::string, std::string>& options, const std::string& name,
+                 const std::string& fallback) {
+    const auto it = options.find(name);
+    if (it == options.end()) {
+        return fallback;
+    }
+    std::string value = it->second;
+    options.erase(it);
+    return value;
+}
+
+void rejectUnknown(const std::map<std::string, std::string>& options) {
+    if (!options.empty()) {
+        throw HostError("unknown option --" + options.begin()->first + "\n" + kUsage);
+    }
+}
+
+int demo(std::map<std::string, std::string> options) {
+    const fs::path home = take(options, "home", "demo");
+    rejectUnknown(options);
+    consumidor::host::createDemoHome(home);
+    std::cout << "demo home ready: " << fs::absolute(home).string() << "\n";
+    return 0;
+}
+
+int call(std::map<std::string, std::string> options) {
+    CallOptions call;
+    call.home = take(options, "home", "demo");
+    call.plugin = take(options, "plugin", (executableDirectory() / "libconsumidor.so").string());
+    call.script = take(options, "script", "");
+    call.mode = take(options, "mode", call.mode);
+    call.output5 = take(options, "output5", "");
+    call.output8 = take(options, "output8", "");
+    call.consObrig = take(options, "cons-obrig", "");
+    call.ordemIdent = take(options, "ordem", call.ordemIdent);
+    rejectUnknown(options);
+    std::cout << consumidor::host::callPlugin(call).dump(2) << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (args.empty()) {
+            std::cerr << kUsage;
+            return 2;
+        }
+        if (args[0] == "demo") {
+            return demo(parseOptions(args));
+        }
+        if (args[0] == "call") {
+            return call(parseOptions(args));
+        }
+        std::cerr << kUsage;
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "pos-host: " << e.what() << "\n";
+        return 1;
+    }
+}
