@@ -64,7 +64,14 @@ void TfrmInfConsumidor::loadParameters() {
     if (!cdsParametrosKvo.active()) {
         throw db::DataError("Arquivo de parâmetros não encontrado: " + file.string());
     }
-    readTerminalParameters(cdsParametrosKvo, *this);
+    try {
+        readTerminalParameters(cdsParametrosKvo, *this);
+    } catch (...) {
+        // A file that loads but cannot be read whole (a column missing, a bad value) must
+        // not count as loaded: later calls would run on half a parameter set.
+        cdsParametrosKvo.close();
+        throw;
+    }
     context_.displayOk = DISPLAYOK;
     VendaBandeijao = getTipoVenda(CDFILIAL, CDCAIXA, CDLOJA);
     getDadosApiCracha(CDFILIAL);

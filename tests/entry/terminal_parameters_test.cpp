@@ -10,39 +10,42 @@ using db::FieldDef;
 using db::FieldType;
 using db::Value;
 
-const char* const kTextColumns[] = {
-    "IDESQUEMA",       "DSDIRCAD",        "IDTIPOPROX",       "CDPORTAPROX",     "NRVELOCPROX",
-    "IDCRIPTOCONS",    "IDPERDIGCONS",    "IDIMPMERCBOCA",    "CDFILIAL",        "CDCAIXA",
-    "CDLOJA",          "CDOPERADORLOGIN", "IDPERCADCONSFCXA", "IDEXIBTNIMPCTFS", "IDEXIBTNLISPRFS",
-    "IDHABCAIXAVENDA", "IDEXCONSATFIL",   "IDEXCONSATGER",    "IDCONSCAMPFIDEL", "IDPERVENCONINAT",
-    "IDCONFBIO",       "IDPEREDTCONSFCXA", "IDTPTELAVE",      "IDUTICONSONLINE", "CDURLCONSONLINE",
-    "IDHABCPFPINPAD",  "IDINFOCPFPINPAD", "IDUTILTEF",        "DSENDIPSITEF",    "CDLOJATEF",
-    "CDTERTEF",        "IDTPTEF",         "NRINSJURFILI",     "IDSENCONSCENTRAL"};
-const char* const kIntegerColumns[] = {"IDTIPOIMPFIS", "NRPOSINICONS", "NRPOSFINCONS"};
-const char* const kBooleanColumns[] = {"DISPLAYOK", "SISTEMASIMPLESALE", "SISTEMAKVONFCE",
-                                       "UTILIZAIMPFIS"};
-
-// A parameter file with every column, all null, less the one named by `without`.
-DataSet parameterFile(const std::string& without = "") {
-    std::vector<FieldDef> fields;
-    auto add = [&](const char* name, FieldType type) {
-        if (name != without) {
-            fields.push_back({.name = name, .type = type});
-        }
-    };
-    for (const char* c : kTextColumns) add(c, FieldType::Text);
-    for (const char* c : kIntegerColumns) add(c, FieldType::Integer);
-    for (const char* c : kBooleanColumns) add(c, FieldType::Boolean);
-    return DataSet(std::move(fields));
+// The parameter file's fields with one of them replaced (or dropped when type is empty).
+std::vector<FieldDef> fieldsWith(const std::string& name, std::optional<FieldType> type) {
+    std::vector<FieldDef> fields = toParameterFile({}).fields();
+    std::erase_if(fields, [&](const FieldDef& f) { return f.name == name; });
+    if (type) {
+        fields.push_back({.name = name, .type = *type});
+    }
+    return fields;
 }
 
-void appendNullRow(DataSet& file) {
-    file.appendRow(std::vector<Value>(file.fields().size()));
-    file.first();
+std::string errorOf(const DataSet& file) {
+    TerminalParameters p;
+    try {
+        readTerminalParameters(file, p);
+    } catch (const db::DataError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(TerminalParameters, RoundTripThroughTheFileLayout) {
+    TerminalParameters written;
+    written.CDFILIAL = "0001";
+    written.IDTIPOIMPFIS = 30;
+    written.DISPLAYOK = true;
+    written.IDSENCONSCENTRAL = "S";
+    TerminalParameters read;
+    readTerminalParameters(toParameterFile(written), read);
+    EXPECT_EQ(read.CDFILIAL, "0001");
+    EXPECT_EQ(read.IDTIPOIMPFIS, 30);
+    EXPECT_TRUE(read.DISPLAYOK);
+    EXPECT_EQ(read.IDSENCONSCENTRAL, "S");
 }
 
 TEST(TerminalParameters, AFileWithoutRecordsReadsEmptyZeroAndFalse) {
-    DataSet file = parameterFile();
+    const DataSet file(toParameterFile({}).fields());
     TerminalParameters p;
     p.CDFILIAL = "left over";
     p.NRPOSINICONS = 7;
@@ -53,56 +56,41 @@ TEST(TerminalParameters, AFileWithoutRecordsReadsEmptyZeroAndFalse) {
     EXPECT_FALSE(p.DISPLAYOK);
 }
 
-TEST(TerminalParameters, ValuesAreReadByColumnName) {
-    DataSet file = parameterFile();
+TEST(TerminalParameters, ErrorsNameTheColumn) {
+    const struct {
+        std::string column;
+        std::optional<FieldType> type;  // empty: the column is missing
+        Value value;
+    } cases[] = {
+        {"IDESQUEMA", std::nullopt, {}},
+        {"NRPOSFINCONS", std::nullopt, {}},
+        {"DISPLAYOK", std::nullopt, {}},
+        {"IDSENCONSCENTRAL", std::nullopt, {}},
+        {"NRPOSINICONS", FieldType::Text, std::string("três")},
+    };
+    for (const auto& c : cases) {
+        DataSet file(fieldsWith(c.column, c.type));
+        std::vector<Value> row(file.fields().size());
+        row.back() = c.value;
+        file.appendRow(row);
+        file.first();
+        EXPECT_NE(errorOf(file).find(c.column), std::string::npos) << c.column;
+    }
+}
+
+TEST(TerminalParameters, ABlankNumberReadsZero) {
+    DataSet file(fieldsWith("NRPOSINICONS", FieldType::Text));
     std::vector<Value> row(file.fields().size());
-    row[static_cast<std::size_t>(file.fieldIndex("CDFILIAL"))] = std::string("0001");
-    row[static_cast<std::size_t>(file.fieldIndex("IDTIPOIMPFIS"))] = std::int64_t{30};
-    row[static_cast<std::size_t>(file.fieldIndex("DISPLAYOK"))] = true;
+    row.back() = std::string("  ");
     file.appendRow(row);
     file.first();
     TerminalParameters p;
+    p.NRPOSINICONS = 3;
     readTerminalParameters(file, p);
-    EXPECT_EQ(p.CDFILIAL, "0001");
-    EXPECT_EQ(p.IDTIPOIMPFIS, 30);
-    EXPECT_TRUE(p.DISPLAYOK);
+    EXPECT_EQ(p.NRPOSINICONS, 0);
 }
 
-TEST(TerminalParameters, AMissingColumnIsNamedInTheError) {
-    for (const char* column : {"IDESQUEMA", "NRPOSFINCONS", "IDSENCONSCENTRAL", "DISPLAYOK"}) {
-        DataSet file = parameterFile(column);
-        appendNullRow(file);
-        TerminalParameters p;
-        try {
-            readTerminalParameters(file, p);
-            ADD_FAILURE() << column << " missing was accepted";
-        } catch (const db::DataError& e) {
-            EXPECT_NE(std::string(e.what()).find(column), std::string::npos) << e.what();
-        }
-    }
-}
-
-TEST(TerminalParameters, ATextThatIsNoNumberIsNamedInTheError) {
-    std::vector<FieldDef> fields = parameterFile("NRPOSINICONS").fields();
-    fields.push_back({.name = "NRPOSINICONS", .type = FieldType::Text});
-    DataSet file(fields);
-    std::vector<Value> row(fields.size());
-    row.back() = std::string("três");
-    file.appendRow(row);
-    file.first();
-    TerminalParameters p;
-    try {
-        readTerminalParameters(file, p);
-        ADD_FAILURE() << "accepted";
-    } catch (const db::DataError& e) {
-        EXPECT_NE(std::string(e.what()).find("NRPOSINICONS"), std::string::npos) << e.what();
-    }
-}
-
-TEST(TerminalParameters, AClosedFileRaises) {
-    TerminalParameters p;
-    EXPECT_THROW(readTerminalParameters(DataSet(), p), db::DataError);
-}
+TEST(TerminalParameters, AClosedFileRaises) { EXPECT_NE(errorOf(DataSet()), ""); }
 
 }  // namespace
 }  // namespace consumidor

@@ -1,0 +1,135 @@
+#pragma once
+// A till in a temporary directory: parameter file, SQLite central database with the schema,
+// the host's client list, a scripted UI and the package that owns the form. Tests set the
+// parameters and the script, then call the entry point as a host would.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "db/StatementText.h"
+#include "db/datapacket/DataPacket.h"
+#include "db/sqlite/SqliteConnection.h"
+#include "db/sqlite/SqliteDriver.h"
+#include "entry/Package.h"
+#include "include/consumidor/PesqConsumidor.h"
+#include "platform/devices/NotConfigured.h"
+#include "platform/devices/RecordingCustomerDisplay.h"
+#include "platform/scripted/ScriptedUi.h"
+#include "support/TempDir.h"
+
+namespace consumidor::test {
+
+// What one call handed back.
+struct CallResult {
+    bool result = false;
+    std::array<std::string, 28> outputs;
+    const std::string& output(int n) const { return outputs.at(static_cast<std::size_t>(n - 1)); }
+};
+
+class FormFixture : public ::testing::Test {
+protected:
+    FormFixture() {
+        params.IDESQUEMA = "400";
+        params.CDFILIAL = "0001";
+        params.CDCAIXA = "001";
+        params.CDLOJA = "01";
+        params.IDPERDIGCONS = "N";
+        params.IDHABCPFPINPAD = "N";
+        params.IDIMPMERCBOCA = "S";
+        params.IDPERCADCONSFCXA = "S";
+        clients.columns = {"CDCLIENTE",    "CDEXCLIENTE",  "IDUTCRIPTCRACHA", "NMRAZSOCCLIE",
+                           "NMFANTCLIE",   "NRINSJURCLIE", "IDTPIJURCLIE"};
+        clients.rows = {
+            {"000001", "MET", "N", "Metalúrgica Exemplo Ltda.", "Metalúrgica Exemplo",
+             "11222333000181", "J"},
+            {"C000002", "HOSP", "N", "Hospital Modelo S.A.", "Hospital Modelo", "52998224725",
+             "F"},
+        };
+        db::SqliteConnection(databaseFile()).executeScript(
+            std::string(db::schemaScript(db::Dialect::SQLite)));
+    }
+
+    std::string databaseFile() const { return (home / "central.db").string(); }
+
+    // Runs SQL on the central database (fixture data).
+    void sql(const std::string& text) { db::SqliteConnection(databaseFile()).executeScript(text); }
+
+    void writeParameters() {
+        db::saveDataPacket(toParameterFile(params), home.path() / kParameterFileName);
+    }
+
+    // Starts the till with a script (see platform/scripted/Script.h): parameters are written
+    // and the package is created, with no form yet.
+    void start(const std::string& script = "") {
+        writeParameters();
+        ui = std::make_unique<platform::scripted::ScriptedUi>(
+            platform::scripted::Script::parse(script));
+        database = std::make_unique<db::Database>(
+            std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>()},
+            [this] { return "sqlite:" + databaseFile(); });
+        const FormContext context{*ui,     peripherals(), *database, messages,
+                                  scrambler, home.path(),  "pos-host", displayOk};
+        package = std::make_unique<Package>(
+            [context] { return std::make_unique<TfrmInfConsumidor>(context); }, *ui, display,
+            messages, form, displayOk);
+    }
+
+    // One call of the entry point with hostOutputs as the host's strings; output5 and
+    // output8, when given, replace the host's values of those two.
+    CallResult call(const std::string& mode = "VENDA", const std::string& stOrdemIdent = "1",
+                    std::optional<std::string> output5 = {},
+                    std::optional<std::string> output8 = {},
+                    const std::string& stConsObrig = "") {
+        CallResult r;
+        r.outputs = hostOutputs;
+        r.outputs[4] = output5.value_or(hostOutputs[4]);
+        r.outputs[7] = output8.value_or(hostOutputs[7]);
+        std::array<std::string*, 28> out;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] = &r.outputs[i];
+        }
+        const CallArguments args{mode, &clients, stConsObrig, stOrdemIdent, r.outputs[4],
+                                 r.outputs[7]};
+        r.result = package->PesqConsumidor(args, out);
+        return r;
+    }
+
+    // The dialogs shown so far, as "kind: text" lines.
+    std::vector<std::string> dialogs() const {
+        std::vector<std::string> lines;
+        for (const auto& r : ui->records()) {
+            lines.push_back(r.kind + ": " + r.text);
+        }
+        return lines;
+    }
+
+    platform::Peripherals peripherals() {
+        return {.display = &display,
+                .terminalKeyboard = false,
+                .badgeReaders = &badgeReaders,
+                .pinPad = &pinPad,
+                .central = &central};
+    }
+
+    TempDir home;
+    TerminalParameters params;
+    ClientTable clients;
+    std::array<std::string, 28> hostOutputs;  // what the host passes in
+    platform::RecordingCustomerDisplay display;
+    platform::NotConfiguredBadgeReaders badgeReaders;
+    platform::NotConfiguredPinPad pinPad;
+    platform::NotConfiguredCentralServices central;
+    TMessages messages;
+    Scrambler scrambler{"test-secret"};
+    bool displayOk = false;
+    TfrmInfConsumidor* form = nullptr;
+    std::unique_ptr<platform::scripted::ScriptedUi> ui;
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<Package> package;
+};
+
+}  // namespace consumidor::test
