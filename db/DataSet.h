@@ -18,7 +18,12 @@
 
 namespace consumidor::db {
 
+// The enumerator DateTime names the field type of DateTime values; the scoped enumerator
+// cannot be confused with the type, so the shadowing warning is silenced here only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class FieldType { Text, Integer, Float, Boolean, DateTime };
+#pragma GCC diagnostic pop
 
 // A field's definition, including how a search grid shows it.
 struct FieldDef {
@@ -85,7 +90,10 @@ public:
     void appendRow(std::span<const Value> values);
     void reserve(std::size_t rows);
     // Replaces structure and rows with a copy of another dataset's, cursor on the first row.
-    void assign(const DataSet& other) { *this = other; }
+    // The dataset keeps its own filter and change-log setting, as a component keeps its
+    // properties across reopening.
+    void assign(const DataSet& other);
+    void assign(DataSet&& other);
 
     // Navigation, over the rows that pass the filter ------------------------------------------
     int recordCount() const;
@@ -133,9 +141,18 @@ private:
     friend class Field;
     struct Column;
 
+    bool filtering() const { return filtered_ && filter_.has_value(); }
     std::size_t physicalRow(int recNo) const;
+    // Physical rows whose cell of the filter's field has exactly the filter's text.
+    std::vector<std::uint32_t> rowsMatching(const FieldEquals& filter) const;
+    // Recomputes the visible rows after the filter or the rows changed; cursor on the first.
     void rebuildView();
     void requireActive() const;
+    int requireField(std::string_view name) const;
+    void requireFieldIndex(int index) const;
+    void requireRow(int recNo) const;
+    bool currentIsNull(int field) const;  // true on an empty dataset
+    Value currentValue(int field) const;  // null on an empty dataset
 
     bool active_ = false;
     std::vector<FieldDef> defs_;
@@ -145,6 +162,8 @@ private:
     bool filtered_ = false;
     std::vector<std::uint32_t> view_;  // physical rows passing the filter, when filtering
     int cursor_ = -1;
+    bool bof_ = true;  // a step back was tried on the first row (or the cursor was sent there)
+    bool eof_ = true;  // a step forward was tried on the last row (or the cursor was sent there)
 };
 
 }  // namespace consumidor::db
