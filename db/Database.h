@@ -33,9 +33,13 @@ public:
     void transaction(const std::function<void()>& fn);
 
 private:
+    void connect();
+    std::unique_ptr<Connection> openConnection(const std::string& connectionString);
+
     std::vector<std::shared_ptr<Driver>> drivers_;
     ConnectionStringSource source_;
     std::unique_ptr<Connection> connection_;
+    bool connecting_ = false;  // a hook that runs a statement must not connect again
 };
 
 }  // namespace consumidor::db

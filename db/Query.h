@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/DataSet.h"
 #include "db/Database.h"
@@ -38,6 +39,7 @@ public:
 private:
     Database* db_;
     const StatementText* statement_;
+    std::vector<std::string> parameterNames_;  // of every dialect's text
     Params params_;
 };
 

@@ -1,0 +1,88 @@
+#include "db/Database.h"
+
+namespace consumidor::db {
+
+namespace {
+
+// Resets a flag when the scope ends, however it ends.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+Database::Database(std::vector<std::shared_ptr<Driver>> drivers, ConnectionStringSource source)
+    : drivers_(std::move(drivers)), source_(std::move(source)) {}
+
+Connection& Database::connection() {
+    if (!connection_) {
+        connect();
+    }
+    return *connection_;
+}
+
+void Database::connect() {
+    if (connecting_) {
+        throw DataError("The database is still being connected");
+    }
+    FlagGuard guard(connecting_);
+    if (beforeConnect) {
+        beforeConnect();
+    }
+    connection_ = openConnection(source_ ? source_() : std::string());
+    try {
+        if (afterConnect) {
+            afterConnect();
+        }
+    } catch (...) {
+        connection_.reset();
+        throw;
+    }
+}
+
+// The connection string carries credentials: no message repeats it.
+std::unique_ptr<Connection> Database::openConnection(const std::string& connectionString) {
+    if (connectionString.empty()) {
+        throw DataError("No database connection string is configured");
+    }
+    for (const auto& driver : drivers_) {
+        if (!driver->accepts(connectionString)) {
+            continue;
+        }
+        try {
+            auto connection = driver->connect(connectionString);
+            connection->applySessionSettings();
+            return connection;
+        } catch (const DataError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw DataError(std::string("Cannot connect to the database: ") + e.what());
+        }
+    }
+    throw DataError("No database driver recognises the configured connection string");
+}
+
+void Database::transaction(const std::function<void()>& fn) {
+    Connection& c = connection();
+    c.begin();
+    try {
+        fn();
+        c.commit();
+    } catch (...) {
+        try {
+            c.rollback();
+        } catch (...) {
+            // The first failure is the one worth reporting.
+        }
+        throw;
+    }
+}
+
+}  // namespace consumidor::db

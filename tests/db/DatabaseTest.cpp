@@ -1,0 +1,140 @@
+#include "db/Database.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "db/Query.h"
+
+namespace consumidor::db {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// A driver whose connections record what the database asks of them.
+struct Recorder {
+    std::vector<std::string> events;
+    int failuresLeft = 0;  // connects that fail before one succeeds
+};
+
+class RecordingConnection : public Connection {
+public:
+    explicit RecordingConnection(Recorder& r) : r_(r) {}
+    Dialect dialect() const override { return Dialect::SQLite; }
+    DataSet query(const std::string&, const Params&) override {
+        r_.events.push_back("query");
+        return DataSet(std::vector<FieldDef>{});
+    }
+    long long execute(const std::string&, const Params&) override {
+        r_.events.push_back("execute");
+        return 1;
+    }
+    void applySessionSettings() override { r_.events.push_back("session"); }
+    void begin() override { r_.events.push_back("begin"); }
+    void commit() override { r_.events.push_back("commit"); }
+    void rollback() override { r_.events.push_back("rollback"); }
+
+private:
+    Recorder& r_;
+};
+
+class RecordingDriver : public Driver {
+public:
+    explicit RecordingDriver(Recorder& r) : r_(r) {}
+    bool accepts(std::string_view s) const override { return s.starts_with("fake:"); }
+    std::unique_ptr<Connection> connect(const std::string&) override {
+        r_.events.push_back("connect");
+        if (r_.failuresLeft > 0) {
+            --r_.failuresLeft;
+            throw DataError("server unreachable");
+        }
+        return std::make_unique<RecordingConnection>(r_);
+    }
+
+private:
+    Recorder& r_;
+};
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    DatabaseTest() : db({std::make_shared<RecordingDriver>(r)}, [this] { return source(); }) {
+        db.beforeConnect = [this] { r.events.push_back("before"); };
+        db.afterConnect = [this] { r.events.push_back("after"); };
+    }
+
+    std::string source() {
+        r.events.push_back("source");
+        return connectionString;
+    }
+
+    Recorder r;
+    std::string connectionString = "fake:Uid=caixa;Pwd=segredo";
+    Database db;
+};
+
+TEST_F(DatabaseTest, FirstStatementConnectsOnceInOrder) {
+    EXPECT_FALSE(db.connected());
+    Query q(db, "qryClientePrin");
+    q.setParam("P_CDFILIAL", std::string("0001"));
+    q.open();
+    q.open();
+    Query(db, "adqValCampanha").execSQL();
+    EXPECT_TRUE(db.connected());
+    EXPECT_THAT(r.events, ElementsAre("before", "source", "connect", "session", "after", "query",
+                                      "query", "execute"));
+}
+
+TEST_F(DatabaseTest, FailedConnectLeavesItClosedAndTheNextStatementTriesAgain) {
+    r.failuresLeft = 1;
+    EXPECT_THROW(db.connection(), DataError);
+    EXPECT_FALSE(db.connected());
+    db.connection();
+    EXPECT_TRUE(db.connected());
+    EXPECT_THAT(r.events, ElementsAre("before", "source", "connect", "before", "source", "connect",
+                                      "session", "after"));
+}
+
+TEST_F(DatabaseTest, FailingAfterConnectHookLeavesItClosed) {
+    db.afterConnect = [] { throw DataError("session refused"); };
+    EXPECT_THROW(db.connection(), DataError);
+    EXPECT_FALSE(db.connected());
+}
+
+TEST_F(DatabaseTest, UnusableConnectionStringsFailWithoutRepeatingThem) {
+    for (std::string s : {"", "odbc:Uid=caixa;Pwd=segredo"}) {
+        connectionString = s;
+        try {
+            db.connection();
+            ADD_FAILURE() << "connected with '" << s << "'";
+        } catch (const DataError& e) {
+            EXPECT_THAT(e.what(), Not(HasSubstr("segredo")));
+        }
+        EXPECT_FALSE(db.connected());
+    }
+}
+
+TEST_F(DatabaseTest, TransactionCommitsOrRollsBackAndRethrows) {
+    db.transaction([&] { db.connection().execute("x", {}); });
+    EXPECT_THROW(db.transaction([] { throw std::runtime_error("flow failed"); }),
+                 std::runtime_error);
+    EXPECT_THAT(std::vector<std::string>(r.events.begin() + 5, r.events.end()),
+                ElementsAre("begin", "execute", "commit", "begin", "rollback"));
+}
+
+TEST_F(DatabaseTest, QueryRefusesParametersItsStatementLacks) {
+    Query q(db, "adqVenBandeijao");
+    q.setParam("p_filial", std::string("1"));  // names compare case-blind
+    EXPECT_EQ(q.params().front().first, "P_FILIAL");
+    try {
+        q.setParam("P_CDFILIAL", std::string("1"));
+        ADD_FAILURE() << "an unknown parameter was accepted";
+    } catch (const DataError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("Parameter 'P_CDFILIAL' not found"));
+        EXPECT_THAT(e.what(), HasSubstr("adqVenBandeijao"));
+    }
+    EXPECT_FALSE(db.connected());  // checking names needs no database
+}
+
+}  // namespace
+}  // namespace consumidor::db
