@@ -1,0 +1,51 @@
+#pragma once
+// One open SQLite database. Statements are prepared once per text and kept, since the same
+// lookups run over and over; parameters bind by name, so a name written at several places
+// of a statement is one parameter with one value.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "db/Connection.h"
+
+struct sqlite3;
+
+namespace consumidor::db {
+
+class SqliteStatement;
+
+class SqliteConnection : public Connection {
+public:
+    // Opens the file, creating it when absent; throws DataError when it cannot.
+    explicit SqliteConnection(const std::string& path);
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    Dialect dialect() const override { return Dialect::SQLite; }
+    DataSet query(const std::string& sql, const Params& params) override;
+    long long execute(const std::string& sql, const Params& params) override;
+    // Write-ahead logging, a 5 s wait on a busy database, foreign keys enforced.
+    void applySessionSettings() override;
+    // Transactions take the write lock at once, so two tills drawing codes never deadlock.
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+
+    // Runs a script of several statements without parameters, such as a schema.
+    void executeScript(const std::string& sql);
+
+private:
+    struct Closer {
+        void operator()(sqlite3* db) const;
+    };
+
+    SqliteStatement& prepared(const std::string& sql);
+
+    std::unique_ptr<sqlite3, Closer> db_;
+    // Declared after the handle so that statements are finalised before it closes.
+    std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> statements_;
+};
+
+}  // namespace consumidor::db

@@ -1,0 +1,235 @@
+#include "db/sqlite/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace consumidor::db {
+
+namespace {
+
+std::string upperCase(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return result;
+}
+
+// The field type a declared column type stands for; nothing for an expression column.
+// Checked in this order so that "DATETIME" is a date-time and "CHARACTER VARYING" a text.
+std::optional<FieldType> declaredType(const char* declared) {
+    if (declared == nullptr) {
+        return std::nullopt;
+    }
+    std::string type = upperCase(declared);
+    auto has = [&type](std::string_view word) { return type.find(word) != std::string::npos; };
+    if (has("BOOL")) {
+        return FieldType::Boolean;
+    }
+    if (has("DATE") || has("TIME")) {
+        return FieldType::DateTime;
+    }
+    if (has("CHAR") || has("TEXT") || has("CLOB")) {
+        return FieldType::Text;
+    }
+    if (has("INT")) {
+        return FieldType::Integer;
+    }
+    if (has("REAL") || has("FLOA") || has("DOUB") || has("NUMERIC") || has("DECIMAL")) {
+        return FieldType::Float;
+    }
+    return FieldType::Text;
+}
+
+// The width in "VARCHAR(21)"; 0 when none is declared.
+int declaredSize(const char* declared) {
+    if (declared == nullptr) {
+        return 0;
+    }
+    std::string_view type(declared);
+    std::size_t open = type.find('(');
+    if (open == std::string_view::npos) {
+        return 0;
+    }
+    int size = 0;
+    for (std::size_t i = open + 1;
+         i < type.size() && std::isdigit(static_cast<unsigned char>(type[i])); ++i) {
+        size = std::min(size * 10 + (type[i] - '0'), 1'000'000);
+    }
+    return size;
+}
+
+FieldType storedType(int storageClass) {
+    switch (storageClass) {
+        case SQLITE_INTEGER:
+            return FieldType::Integer;
+        case SQLITE_FLOAT:
+            return FieldType::Float;
+        default:
+            return FieldType::Text;
+    }
+}
+
+// Assigns a text to a row cell, reusing the cell's buffer from the previous row.
+void assignText(Value& cell, const char* data, std::size_t size) {
+    if (auto* s = std::get_if<std::string>(&cell)) {
+        s->assign(data, size);
+    } else {
+        cell.emplace<std::string>(data, size);
+    }
+}
+
+// Resets the statement when a use ends, however it ends.
+class ResetOnExit {
+public:
+    explicit ResetOnExit(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~ResetOnExit() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+bool onlyBlanksOrSemicolons(const char* text) {
+    for (; *text != '\0'; ++text) {
+        if (!std::isspace(static_cast<unsigned char>(*text)) && *text != ';') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+SqliteStatement::SqliteStatement(sqlite3* db, const std::string& sql) : db_(db) {
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size() + 1),
+                           SQLITE_PREPARE_PERSISTENT, &stmt_, &tail) != SQLITE_OK) {
+        fail();
+    }
+    if (stmt_ == nullptr) {
+        throw DataError("Empty SQL statement");
+    }
+    if (tail != nullptr && !onlyBlanksOrSemicolons(tail)) {
+        sqlite3_finalize(stmt_);
+        throw DataError("Several SQL statements in one text; run them one by one");
+    }
+}
+
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(stmt_);
+}
+
+DataSet SqliteStatement::query(const Params& params) {
+    ResetOnExit resetter(stmt_);
+    bind(params);
+    bool hasRow = step();
+    DataSet rows(fieldsOfFirstRow(hasRow));
+    std::vector<Value> row(static_cast<std::size_t>(sqlite3_column_count(stmt_)));
+    for (; hasRow; hasRow = step()) {
+        readRow(row);
+        rows.appendRow(row);
+    }
+    rows.first();
+    return rows;
+}
+
+long long SqliteStatement::execute(const Params& params) {
+    ResetOnExit resetter(stmt_);
+    bind(params);
+    while (step()) {
+    }
+    return sqlite3_changes64(db_);
+}
+
+void SqliteStatement::bind(const Params& params) {
+    for (const auto& [name, value] : params) {
+        std::string marker = ":" + name;
+        int index = sqlite3_bind_parameter_index(stmt_, marker.c_str());
+        if (index > 0) {
+            bindValue(index, value);
+        }
+    }
+}
+
+void SqliteStatement::bindValue(int index, const Value& value) {
+    struct Binder {
+        sqlite3_stmt* stmt;
+        int index;
+        int text(const std::string& s) const {
+            return sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT,
+                                       SQLITE_UTF8);
+        }
+        int operator()(std::monostate) const { return sqlite3_bind_null(stmt, index); }
+        int operator()(const std::string& s) const { return text(s); }
+        int operator()(std::int64_t i) const { return sqlite3_bind_int64(stmt, index, i); }
+        int operator()(double d) const { return sqlite3_bind_double(stmt, index, d); }
+        int operator()(bool b) const { return sqlite3_bind_int(stmt, index, b ? 1 : 0); }
+        int operator()(DateTime t) const { return text(isoText(t)); }  // as the columns hold it
+    };
+    if (std::visit(Binder{stmt_, index}, value) != SQLITE_OK) {
+        fail();
+    }
+}
+
+bool SqliteStatement::step() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        return false;
+    }
+    fail();
+}
+
+// Declared column types decide; a column without one (an expression) takes the storage class
+// of its first row, and is text when there is no row or the first value is null.
+std::vector<FieldDef> SqliteStatement::fieldsOfFirstRow(bool hasRow) const {
+    int count = sqlite3_column_count(stmt_);
+    std::vector<FieldDef> fields(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        FieldDef& field = fields[static_cast<std::size_t>(i)];
+        const char* declared = sqlite3_column_decltype(stmt_, i);
+        field.name = sqlite3_column_name(stmt_, i);
+        field.size = declaredSize(declared);
+        auto type = declaredType(declared);
+        field.type =
+            type ? *type : storedType(hasRow ? sqlite3_column_type(stmt_, i) : SQLITE_NULL);
+    }
+    return fields;
+}
+
+void SqliteStatement::readRow(std::vector<Value>& row) const {
+    for (int i = 0; i < static_cast<int>(row.size()); ++i) {
+        Value& cell = row[static_cast<std::size_t>(i)];
+        switch (sqlite3_column_type(stmt_, i)) {
+            case SQLITE_NULL:
+                cell = std::monostate{};
+                break;
+            case SQLITE_INTEGER:
+                cell = static_cast<std::int64_t>(sqlite3_column_int64(stmt_, i));
+                break;
+            case SQLITE_FLOAT:
+                cell = sqlite3_column_double(stmt_, i);
+                break;
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+                assignText(cell, text == nullptr ? "" : text,
+                           static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)));
+            }
+        }
+    }
+}
+
+void SqliteStatement::fail() const {
+    throw DataError(sqlite3_errmsg(db_));
+}
+
+}  // namespace consumidor::db

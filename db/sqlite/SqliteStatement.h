@@ -1,0 +1,41 @@
+#pragma once
+// One prepared SQLite statement, reset after every use so that it holds no lock between runs.
+
+#include <string>
+
+#include "db/Connection.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace consumidor::db {
+
+class SqliteStatement {
+public:
+    // Prepares exactly one statement; throws DataError for a syntax error or a text holding
+    // several statements.
+    SqliteStatement(sqlite3* db, const std::string& sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Binds the parameters (names the statement lacks are ignored, markers left unbound are
+    // null) and fetches every row.
+    DataSet query(const Params& params);
+    // Binds and runs to completion; returns the number of rows changed.
+    long long execute(const Params& params);
+
+private:
+    void bind(const Params& params);
+    void bindValue(int index, const Value& value);
+    bool step();  // true while a row is ready
+    void reset();
+    std::vector<FieldDef> fieldsOfFirstRow(bool hasRow) const;
+    void readRow(std::vector<Value>& row) const;
+    [[noreturn]] void fail() const;
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace consumidor::db
