@@ -1,0 +1,178 @@
+// The scripted UI's dialogs: each takes its answer from where the script stands and leaves a
+// record in the transcript.
+
+#include <algorithm>
+
+#include "platform/scripted/ScriptedUi.h"
+
+namespace consumidor::platform::scripted {
+
+namespace {
+
+constexpr std::size_t kAdditionalInfoAnswers = 10;
+
+std::string joinWithBars(const std::vector<std::string>& values) {
+    std::string joined;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        joined += (i == 0 ? "" : "|") + values[i];
+    }
+    return joined;
+}
+
+bool isAcceptance(const std::optional<Answer>& answer) {
+    return answer && (answer->kind == Answer::Kind::Yes || answer->kind == Answer::Kind::Ok);
+}
+
+// Moves the dataset to the picked row; the reason when the pick fits no row.
+std::string pickRow(db::DataSet& data, const Answer& pick) {
+    if (!data.active()) {
+        return "the search's dataset is closed";
+    }
+    if (pick.kind == Answer::Kind::PickRow) {
+        if (pick.row >= data.recordCount()) {
+            return "row " + std::to_string(pick.row) + " is beyond the " +
+                   std::to_string(data.recordCount()) + " rows";
+        }
+        data.moveTo(pick.row);
+        return {};
+    }
+    if (data.fieldIndex(pick.field) < 0) {
+        return "no field " + pick.field;
+    }
+    if (!data.locate(pick.field, pick.value)) {
+        return "no row has " + pick.field + " = " + pick.value;
+    }
+    return {};
+}
+
+}  // namespace
+
+bool ScriptedUi::message(const MessageRequest& request) {
+    spend();
+    const std::string kind = request.question ? "question" : "message";
+    Reply reply = replyFor(
+        kind, {Answer::Kind::Yes, Answer::Kind::No, Answer::Kind::Ok, Answer::Kind::Cancel});
+    // A notice nobody answered is simply acknowledged; a question is declined.
+    const bool acknowledged = reply.missing && !request.question;
+    if (acknowledged) {
+        reply.problem.clear();
+    }
+    const bool accepted = acknowledged || isAcceptance(reply.answer);
+    const std::string answer = reply.answer ? reply.answer->describe() : (accepted ? "ok" : "no");
+    record({kind, request.text, request.screenCode, static_cast<int>(request.kind), answer, now()},
+           reply.problem);
+    return accepted;
+}
+
+bool ScriptedUi::numericKeypad(const KeypadRequest& request, std::string& value) {
+    spend();
+    const Reply reply = replyFor("keypad", {Answer::Kind::Text, Answer::Kind::Cancel});
+    const bool typed = reply.answer && reply.answer->kind == Answer::Kind::Text;
+    if (typed) {
+        value = reply.answer->value;
+    }
+    // Passwords stay out of the transcript, which may be written to a file.
+    const std::string shown = request.masked ? std::string(value.size(), '*') : value;
+    const std::string text = request.title.empty() || request.prompt.empty()
+                                 ? request.title + request.prompt
+                                 : request.title + ": " + request.prompt;
+    record("keypad", text, typed ? "text " + shown : "cancel", reply.problem);
+    return typed;
+}
+
+bool ScriptedUi::search(db::DataSet& data, const SearchRequest& request) {
+    spend();
+    Reply reply =
+        replyFor("search", {Answer::Kind::PickRow, Answer::Kind::PickField, Answer::Kind::Cancel});
+    bool picked = reply.answer && reply.answer->kind != Answer::Kind::Cancel;
+    if (picked) {
+        const std::string refusal = pickRow(data, *reply.answer);
+        if (!refusal.empty()) {
+            reply.problem =
+                "search cannot take 'answer " + reply.answer->describe() + "': " + refusal;
+            picked = false;
+        }
+    }
+    record("search", request.title, picked ? "row " + std::to_string(data.recNo()) : "cancel",
+           reply.problem);
+    return picked;
+}
+
+std::optional<std::vector<std::string>> ScriptedUi::additionalInfo(
+    const std::vector<std::string>& values) {
+    spend();
+    const Reply reply = replyFor("additional_info", {Answer::Kind::Info, Answer::Kind::Cancel});
+    std::optional<std::vector<std::string>> answers;
+    if (reply.answer && reply.answer->kind == Answer::Kind::Info) {
+        answers = reply.answer->info;
+        answers->resize(std::max(answers->size(), kAdditionalInfoAnswers));
+    }
+    record("additional_info", joinWithBars(values),
+           answers ? "info " + joinWithBars(*answers) : "cancel", reply.problem);
+    return answers;
+}
+
+void ScriptedUi::showProgress(const ProgressRequest& request) {
+    spend();
+    record("progress", request.text, "shown");
+}
+
+void ScriptedUi::hideProgress() {
+    spend();
+    record("progress", "", "hidden");
+}
+
+bool ScriptedUi::editConsumer(ConsumerEditRequest& request) {
+    spend();
+    const Reply reply = replyFor("consumer_edit", {Answer::Kind::Ok, Answer::Kind::Cancel});
+    const bool confirmed = isAcceptance(reply.answer);
+    record("consumer_edit", request.code, confirmed ? "ok" : "cancel", reply.problem);
+    return confirmed;
+}
+
+void ScriptedUi::fiscalReports() {
+    spend();
+    record("fiscal_reports", "", "");
+}
+
+void ScriptedUi::presenceList(std::vector<std::string>& work) {
+    spend();
+    record("presence_list", joinWithBars(work), "");
+}
+
+void ScriptedUi::turnstileImport(std::vector<std::string>& work) {
+    spend();
+    record("turnstile_import", joinWithBars(work), "");
+}
+
+// The answer where the script stands, when it is one the dialog can take. An answer of
+// another kind is used up all the same, so the answers after it keep their places.
+ScriptedUi::Reply ScriptedUi::replyFor(std::string_view dialog,
+                                       std::initializer_list<Answer::Kind> fitting) {
+    std::optional<Item> item = cursor_.takeAnswer();
+    if (!item) {
+        return {std::nullopt, "unanswered " + std::string(dialog), true};
+    }
+    Answer answer = std::get<Answer>(std::move(item->action));
+    if (std::find(fitting.begin(), fitting.end(), answer.kind) == fitting.end()) {
+        return {std::nullopt,
+                std::string(dialog) + " cannot take 'answer " + answer.describe() + "' (line " +
+                    std::to_string(item->line) + ")",
+                false};
+    }
+    return {std::move(answer), {}, false};
+}
+
+void ScriptedUi::record(DialogRecord record, const std::string& problem) {
+    transcript_.add(std::move(record));
+    if (!problem.empty()) {
+        note(problem);
+    }
+}
+
+void ScriptedUi::record(std::string kind, std::string text, std::string answer,
+                        const std::string& problem) {
+    record({std::move(kind), std::move(text), "", -1, std::move(answer), now()}, problem);
+}
+
+}  // namespace consumidor::platform::scripted

@@ -1,0 +1,50 @@
+#include "platform/scripted/Transcript.h"
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace consumidor::platform::scripted {
+
+void Transcript::note(std::string text, db::DateTime at) {
+    records_.push_back({"note", std::move(text), "", -1, "", at});
+}
+
+nlohmann::json Transcript::toJson() const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const DialogRecord& record : records_) {
+        list.push_back({{"kind", record.kind},
+                        {"text", record.text},
+                        {"screenCode", record.screenCode},
+                        {"messageKind", record.messageKind},
+                        {"answer", record.answer},
+                        {"at", timestampText(record.at)}});
+    }
+    return list;
+}
+
+void Transcript::writeJson(const std::filesystem::path& path) const {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << toJson().dump(2) << '\n';
+    file.close();
+    if (!file) {
+        throw std::runtime_error("cannot write transcript file '" + path.string() + "'");
+    }
+}
+
+std::string timestampText(db::DateTime at) {
+    using namespace std::chrono;
+    const auto day = floor<days>(at);
+    const year_month_day date{day};
+    const hh_mm_ss time{floor<milliseconds>(at - day)};
+    char text[32];
+    std::snprintf(
+        text, sizeof text, "%04d-%02u-%02u %02ld:%02ld:%02ld.%03ld", static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+        static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
+        static_cast<long>(time.seconds().count()), static_cast<long>(time.subseconds().count()));
+    return text;
+}
+
+}  // namespace consumidor::platform::scripted
