@@ -1,7 +1,10 @@
 -- The central sales database as the form reads and writes it, for the embedded database.
 -- Declared types map back to field types: VARCHAR(n) and TEXT to text, INTEGER to integer,
 -- REAL to floating point, TIMESTAMP to date-time (kept as "yyyy-mm-dd hh:mm:ss" text).
--- Every statement may run again on an existing database.
+-- Every statement may run again on an existing database. One transaction, so a new
+-- database is written to disk once.
+
+BEGIN;
 
 CREATE TABLE IF NOT EXISTS CLIENTE (
     CDCLIENTE       VARCHAR(21) NOT NULL PRIMARY KEY,
@@ -229,3 +232,5 @@ CREATE TABLE IF NOT EXISTS BAIRRO (
     VRTXENTREGA     REAL,
     PRIMARY KEY (CDPAIS, SGESTADO, CDMUNICIPIO, CDBAIRRO)
 );
+
+COMMIT;

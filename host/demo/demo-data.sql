@@ -1,5 +1,6 @@
 -- Sample central data for the demo home: one branch, two client companies, consumer types
 -- with and without a password, and consumers identified by badge, code, CPF and phone.
+BEGIN;
 INSERT INTO FILIAL (CDFILIAL, NMFILIAL) VALUES ('0001', 'Restaurante Central');
 
 INSERT INTO CLIENTE (CDCLIENTE, NMFANTCLIE) VALUES
@@ -47,3 +48,5 @@ VALUES
     ('000002', '000000000000000000777', '777', 'HM777', 'Diego Rocha',
      '39053344705', NULL, '1', 'C', '03', 'UTI', '3', 'S', 'N',
      800.0, 900.0, 700.0, 50.0, 100.0, 40.0, '2122223333', 'Av. Central, 500');
+
+COMMIT;
