@@ -2,6 +2,12 @@
 # Installs the Debian 12 packages the module builds, tests and runs with.
 set -euo pipefail
 
+# The node packages of the statement syntax checker, when node is there and they are not.
+sqlcheck="$(dirname "$0")/../tools/sqlcheck"
+if command -v npm >/dev/null 2>&1 && [ ! -d "$sqlcheck/node_modules" ]; then
+    (cd "$sqlcheck" && npm ci --no-audit --no-fund)
+fi
+
 packages=(
     build-essential cmake ninja-build pkg-config
     libsqlite3-dev libpugixml-dev libssl-dev nlohmann-json3-dev
