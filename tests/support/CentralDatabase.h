@@ -54,4 +54,4 @@ private:
 #define INSTANTIATE_BACKENDS(suite)                                                    \
     INSTANTIATE_TEST_SUITE_P(Backends, suite,                                          \
                              ::testing::ValuesIn(::consumidor::test::availableBackends()), \
-                             [](const auto& info) { return info.param; })
+                             [](const auto& backend) { return backend.param; })

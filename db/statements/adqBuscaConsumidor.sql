@@ -1,0 +1,24 @@
+-- The consumer whose badge number is the part of a longer badge reading that starts at
+-- P_POSINI (1-based) and is P_TAMANHO characters long; both are integers. The window is cut
+-- from the argument, so the badge-number index serves the lookup.
+
+--@ mssql
+SELECT CDCLIENTE, CDCONSUMIDOR, CDIDCONSUMID
+  FROM CONSUMIDOR
+ WHERE CDIDCONSUMID = SUBSTRING(:P_CDIDCONSUMID, :P_POSINI, :P_TAMANHO)
+
+--@ oracle
+SELECT CDCLIENTE, CDCONSUMIDOR, CDIDCONSUMID
+  FROM CONSUMIDOR
+ WHERE CDIDCONSUMID = SUBSTR(:P_CDIDCONSUMID, :P_POSINI, :P_TAMANHO)
+
+--@ sqlite
+SELECT CDCLIENTE, CDCONSUMIDOR, CDIDCONSUMID
+  FROM CONSUMIDOR
+ WHERE CDIDCONSUMID = substr(:P_CDIDCONSUMID, :P_POSINI, :P_TAMANHO)
+
+--@ postgresql
+SELECT CDCLIENTE, CDCONSUMIDOR, CDIDCONSUMID
+  FROM CONSUMIDOR
+ WHERE CDIDCONSUMID = substr(CAST(:P_CDIDCONSUMID AS VARCHAR), CAST(:P_POSINI AS INTEGER),
+                             CAST(:P_TAMANHO AS INTEGER))
