@@ -44,10 +44,20 @@ TfrmInfConsumidor::TfrmInfConsumidor(const FormContext& context)
       bdsCodCons(controls_["bdsCodCons"]),
       bdsCpf(controls_["bdsCpf"]),
       pnlMecanicaBen(controls_["pnlMecanicaBen"]),
+      tmrDigitaCracha(controls_["tmrDigitaCracha"]),
       adcConsumidor(context.database),
       adqVenBandeijao(context.database, "adqVenBandeijao"),
       adqValCampanha(context.database, "adqValCampanha"),
-      qryClientePrin(context.database, "qryClientePrin") {
+      qryClientePrin(context.database, "qryClientePrin"),
+      adqVdCons(context.database, "adqVdCons"),
+      adqVdConsCodE(context.database, "adqVdConsCodE"),
+      adqVdConsZero(context.database, "adqVdConsZero"),
+      adqVdConsTel(context.database, "adqVdConsTel"),
+      adqBuscaConsumidor(context.database, "adqBuscaConsumidor"),
+      adqConsApiCracha(context.database, "adqConsApiCracha"),
+      adqPesqDigital(context.database, "adqPesqDigital"),
+      adqTipoCons(context.database, "adqTipoCons"),
+      adqTipoConsFili(context.database, "adqTipoConsFili") {
     FormCreate();
 }
 
@@ -114,18 +124,36 @@ bool TfrmInfConsumidor::Pergunta(const std::string& text) {
 // Event dispatch --------------------------------------------------------------------------
 
 TfrmInfConsumidor::Handler TfrmInfConsumidor::clickHandler(std::string_view control) {
+    using F = TfrmInfConsumidor;
     struct Entry {
         std::string_view control;
         Handler handler;
     };
     static constexpr Entry kHandlers[] = {
-        {"sbtEnter", &TfrmInfConsumidor::tcbEnterClick},
-        {"sbtcancelar", &TfrmInfConsumidor::sbtCancelarClick},
+        {"sbtEnter", [](F& f, std::string_view) { f.tcbEnterClick(); }},
+        {"sbtCorrigir", [](F& f, std::string_view) { f.tcbCorrigirClick(); }},
+        {"scd10", [](F& f, std::string_view) { f.tcbCorrigirClick(); }},
+        {"sbtcancelar", [](F& f, std::string_view) { f.sbtCancelarClick(); }},
+        {"sbtFechar", [](F& f, std::string_view) { f.sbtCancelarClick(); }},
+        {"sbtPonto", [](F& f, std::string_view) { f.sbtPontoClick(); }},
+        {"btnPontoFidelidade", [](F& f, std::string_view) { f.sbtPontoClick(); }},
+        {"tcbCorrigeConsumidor", [](F& f, std::string_view) { f.tcbCorrigeConsumidorClick(); }},
+        {"sbtContinuar", [](F& f, std::string_view) { f.sbtContinuarClick(); }},
+        {"tcbCadCons", [](F& f, std::string_view) { f.ExibirCadastroRapido(TpPanCadRapido::tpCons); }},
+        {"sbtSair", [](F& f, std::string_view) { f.HabDesabControleCadRapido(true); }},
+        {"btnCancelarFidelidade", [](F& f, std::string_view) { f.HabDesabControleCadRapido(true); }},
+        {"btnEnterFidelidade", [](F& f, std::string_view) { f.btnEnterFidelidadeClick(); }},
     };
     for (const Entry& e : kHandlers) {
         if (e.control == control) {
             return e.handler;
         }
+    }
+    // Digit keys of the main keypad and of the quick-registration panel type their tag.
+    const bool digitKey = (control.starts_with("sbt") || control.starts_with("scd")) &&
+                          control.size() == 4 && control[3] >= '0' && control[3] <= '9';
+    if (digitKey) {
+        return [](F& f, std::string_view c) { f.sbt1Click(c); };
     }
     return nullptr;
 }
@@ -147,15 +175,18 @@ void TfrmInfConsumidor::click(std::string_view control) {
     if (handler == nullptr || c == nullptr || !reachable(*c)) {
         return;
     }
-    guarded([&] { (this->*handler)(); });
+    guarded([&] { handler(*this, control); });
 }
 
-void TfrmInfConsumidor::keyDown(int /*key*/, platform::ShiftState /*shift*/) {}
+void TfrmInfConsumidor::keyDown(int key, platform::ShiftState shift) {
+    guarded([&] { FormKeyDown(key, shift); });
+}
 
-void TfrmInfConsumidor::keyPress(char /*ch*/) {}
+void TfrmInfConsumidor::keyPress(char ch) {
+    guarded([&] { FormKeyPress(ch); });
+}
 
-template <typename F>
-void TfrmInfConsumidor::guarded(F&& handler) {
+void TfrmInfConsumidor::guarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const SilentAbort&) {

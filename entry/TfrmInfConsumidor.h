@@ -4,6 +4,8 @@
 // its methods are defined in the folder of the subsystem they belong to.
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,20 +58,52 @@ public:
     void InformaConsumidor();
 
     // Keypad and keyboard ----------------------------------------------------------------
+    void sbt1Click(std::string_view control);
+    void tcbCorrigirClick();
+    void sbtPontoClick();
+    void sbtCancelarClick();
+    // Sends each byte of text to the form as a character (asChar) or a key-down, then
+    // Enter when asked; each is handled before the next, as a window message would be.
+    void PostText(std::string_view text, bool sendEnter, bool asChar);
+    void FormKeyPress(char key);
+    void FormKeyDown(int key, platform::ShiftState shift);
+    void tmrDigitaCrachaTimer();
     void AtualizaLabel();
     void MudaPesquisa();
-    void sbtCancelarClick();
+
+    // Client --------------------------------------------------------------------------------
+    void Vd_Cliente();
+    void tcbCorrigeConsumidorClick();
 
     // Identification ------------------------------------------------------------------------
     void tcbEnterClick();
+    void Vd_Consumidor();
     bool getTipoVenda(const std::string& filial, const std::string& caixa,
                       const std::string& loja);
+    bool InsertConsumidor(const std::string& code);
 
-    // Loyalty -------------------------------------------------------------------------------
+    // Loyalty and the quick-registration panel ------------------------------------------------
     bool getValCampanha(const std::string& filial);
+    bool Vd_Fidelity();
+    void sbtContinuarClick();
+    void ExibirCadastroRapido(TpPanCadRapido mode);
+    void HabDesabControleCadRapido(bool close);
+    void AtualizaCadRapido();
+    void btnEnterFidelidadeClick();
+    void Vd_Cpf();
+    void CadastarSenhaConsumidor();
+    // Whether the quick-registration panel is open (it is never hidden, only moved).
+    bool cadRapidoAberto() const;
 
     // Badge services ---------------------------------------------------------------------
     void getDadosApiCracha(const std::string& filial);
+    // What the badge lookup service's answer means for the Enter that asked.
+    enum class RespostaApi { EncerrarEnter, ConsumidorDaApi };
+    RespostaApi ConsultaCrachaApi();
+    bool getConsApiSenior(const std::string& cracha, std::string& matricula);
+
+    // Badge decoding ------------------------------------------------------------------------
+    std::string DescriptografaRUD(const std::string& badge) const;
 
     // Devices -----------------------------------------------------------------------------
     void Leitor();
@@ -85,6 +119,12 @@ public:
     // Yes/no question; true on yes.
     bool Pergunta(const std::string& text);
     void GravarLogConsumidor(std::string_view message) const { log_.consumer(message); }
+    std::string CriptoPlus(std::string_view plain) const {
+        return context_.scrambler.scramble(plain);
+    }
+    std::string UncriptoPlus(std::string_view scrambled) const {
+        return context_.scrambler.unscramble(scrambled);
+    }
 
     // FormEvents: what the event loop delivers.
     platform::ControlModel& controls() override { return controls_; }
@@ -120,6 +160,9 @@ public:
     bool BeneContinuar = false;  // the benefit panel was confirmed
     bool BeneFechar = false;     // the benefit panel was closed
     std::string stUltimoCracha;  // raw value of the last badge read
+    std::string stCrachaDescripto;  // the badge decoded by the second decoding
+    std::string SenhaNova;          // password entry on the panel: the new password
+    std::string SenhaConfirmacao;   // and its confirmation
 
     // Kept across calls.
     int TipoPesquisa = 2;           // 1 client entry, 2 consumer entry
@@ -143,18 +186,49 @@ public:
     std::string IdCartaoMifare;
 
 private:
-    // Handler of a click on a control, or null when the control has none.
-    using Handler = void (TfrmInfConsumidor::*)();
+    // Handler of a click on a control, given the control's name, or null when it has none.
+    using Handler = void (*)(TfrmInfConsumidor& form, std::string_view control);
     static Handler clickHandler(std::string_view control);
     // Runs a handler the way the event loop does: a silent abort ends it quietly, any other
     // error is shown as a notice and the form goes on.
-    template <typename F>
-    void guarded(F&& handler);
+    void guarded(const std::function<void()>& handler);
     // Whether a click on the control would reach it: enabled and shown inside the form.
     bool reachable(const platform::Control& c) const;
     // Sets the enabled state of the controls named prefix + first .. prefix + last.
     void enableRange(std::string_view prefix, int first, int last, bool on);
     bool keypadsDisabled() const { return IDPERDIGCONS == "S" || IDHABCPFPINPAD == "S"; }
+    // Enter: the lookups of an entered code, each with the standard bindings.
+    bool openLookup(db::Query& query, const std::string& code);
+    void bindStandard(db::Query& query, const std::string& code);
+    bool findByBadgeWindow();
+    void resolveConsumerSource();
+    void offerEdit();
+    void acceptOrReset();
+    void clearAcceptedConsumer();
+    void showAfterPassword();
+    // Validation steps; each returns false when validation ends there.
+    void resolveCode();
+    void consultOnline();
+    bool locateConsumer();
+    bool locateWithoutClient();
+    bool locateWithClient(const std::string& client);
+    enum class Desfecho { Encerrar, Continuar };
+    Desfecho applyNotFoundRules(bool withClient);
+    void showNotFound();
+    enum class Estreitamento { Seguir, PularParaSaidas, Encerrar };
+    Estreitamento narrowToOneConsumer();
+    bool situationAllowsSale();
+    bool passwordCheck();
+    std::string storedPassword(bool branchRow);
+    bool askPasswordUntilRight(const std::string& stored);
+    bool writeOutputs();
+    bool relocateForClientFirst();
+    bool locateClientRow(const std::string& key);
+    void copyClientOutputs();
+    void copyConsumerOutputs();
+    void clearConsumerOutputs();
+    std::string chosenClient() const { return Saida(8); }
+    bool clientKnown() const;
     void loadParameters();
     void resetPerCall(const CallArguments& args);
     void setControlsFromParameters(const std::string& mode);
@@ -162,6 +236,11 @@ private:
 
     FormContext context_;
     platform::Ui& ui_;
+    // The running typed-badge timer, when tmrDigitaCracha is enabled.
+    std::optional<platform::TimerId> digitaCrachaTimer_;
+    // The password entry hid the form; it is shown again when the form stays open.
+    bool hiddenForPassword_ = false;
+    void setDigitaCracha(bool on);
     OperationLog log_;
     std::array<std::string, kOutputCount> saidas_;
 
@@ -199,6 +278,7 @@ public:
     platform::Control& bdsCodCons;
     platform::Control& bdsCpf;
     platform::Control& pnlMecanicaBen;
+    platform::Control& tmrDigitaCracha;
 
     // Data ---------------------------------------------------------------------------------
     db::Database& adcConsumidor;
@@ -207,8 +287,22 @@ public:
     db::Query adqVenBandeijao;
     db::Query adqValCampanha;
     db::Query qryClientePrin;
+    db::Query adqVdCons;
+    db::Query adqVdConsCodE;
+    db::Query adqVdConsZero;
+    db::Query adqVdConsTel;
+    db::Query adqBuscaConsumidor;
+    db::Query adqConsApiCracha;
+    db::Query adqPesqDigital;
+    db::Query adqTipoCons;
+    db::Query adqTipoConsFili;
     // The dataset holding the consumer being identified; points at whichever query found it.
+    // Null until an Enter chose one.
     db::DataSet* adqConsumidor = nullptr;
+    // The dataset the search dialog browses and validation narrows with a filter.
+    db::DataSet* adqPesqConsumidor = nullptr;
+    // The last identifier the fingerprint reader returned.
+    std::string UltimaDigitalIdBio;
 };
 
 }  // namespace consumidor

@@ -116,6 +116,14 @@ void writeScripts(const fs::path& home) {
     writeText(home / "scripts" / "cancelar.txt",
               "# The operator looks at the form and leaves it.\n"
               "+500 click sbtcancelar\n");
+    writeText(home / "scripts" / "digitar.txt",
+              "# The operator types Ana Souza's badge on the keyboard and confirms.\n"
+              "+800 type 1234 every 120\n"
+              "+150 key Enter\n");
+    writeText(home / "scripts" / "teclado.txt",
+              "# The operator keys Bruno Lima's badge on the on-screen keypad.\n"
+              "+600 click sbt5\n+300 click sbt6\n+300 click sbt7\n+300 click sbt8\n"
+              "+400 click sbtEnter\n");
 }
 
 }  // namespace

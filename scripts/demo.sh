@@ -10,4 +10,4 @@ cmake --build --preset release
 
 build=build/release
 "$build/host/pos-host" demo --home demo
-"$build/host/pos-host" call --home demo --script demo/scripts/cancelar.txt
+"$build/host/pos-host" call --home demo --script demo/scripts/digitar.txt

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "db/odbc/OdbcDriver.h"
 #include "db/sqlite/SqliteDriver.h"
 #include "platform/devices/NotConfigured.h"
 #include "platform/devices/RecordingCustomerDisplay.h"
@@ -73,7 +74,8 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
     pinPad_ = std::make_unique<platform::NotConfiguredPinPad>();
     central_ = std::make_unique<platform::NotConfiguredCentralServices>();
     database_ = std::make_unique<db::Database>(
-        std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>()},
+        std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>(),
+                                                 std::make_shared<db::OdbcDriver>()},
         [this] { return connectionString(environment_); });
     messages_ = std::make_unique<TMessages>(
         config.value(setting::kSupportEmail, std::string(kDefaultSupportEmail)));

@@ -41,6 +41,13 @@ protected:
         params.IDHABCPFPINPAD = "N";
         params.IDIMPMERCBOCA = "S";
         params.IDPERCADCONSFCXA = "S";
+        params.IDCONSCAMPFIDEL = "N";
+        params.IDPERVENCONINAT = "N";
+        params.IDEXCONSATFIL = "N";
+        params.IDEXCONSATGER = "N";
+        params.IDSENCONSCENTRAL = "N";
+        params.IDPEREDTCONSFCXA = "N";
+        params.IDUTICONSONLINE = "N";
         clients.columns = {"CDCLIENTE",    "CDEXCLIENTE",  "IDUTCRIPTCRACHA", "NMRAZSOCCLIE",
                            "NMFANTCLIE",   "NRINSJURCLIE", "IDTPIJURCLIE"};
         clients.rows = {
@@ -109,7 +116,7 @@ protected:
 
     platform::Peripherals peripherals() {
         return {.display = &display,
-                .terminalKeyboard = false,
+                .terminalKeyboard = terminalKeyboard,
                 .badgeReaders = &badgeReaders,
                 .pinPad = &pinPad,
                 .central = &central};
@@ -119,6 +126,7 @@ protected:
     TerminalParameters params;
     ClientTable clients;
     std::array<std::string, 28> hostOutputs;  // what the host passes in
+    bool terminalKeyboard = false;            // the till has the POS keyboard
     platform::RecordingCustomerDisplay display;
     platform::NotConfiguredBadgeReaders badgeReaders;
     platform::NotConfiguredPinPad pinPad;
