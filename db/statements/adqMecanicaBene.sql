@@ -3,6 +3,9 @@
 -- columns are null; no consumer gives no row. The card argument P_CDIDCONSUMID finds the
 -- consumer by card number (the argument left-padded with zeros to 10 characters, of which a
 -- longer argument keeps its last 10), by consumer code or by CPF.
+-- On SQLite the client test is written +CDCLIENTE so that it cannot pick the index: without
+-- statistics SQLite would otherwise walk every consumer of the client instead of finding the
+-- card through the indexes of the three identifiers.
 
 --@ mssql
 SELECT MOVBENEFICIOCTR.NRSEQBENEFICIO, BENEFICIOKVO.DSBENEFICIO, MOVBENEFICIOCTR.QTDEBENEFICIO,
@@ -38,7 +41,7 @@ SELECT MOVBENEFICIOCTR.NRSEQBENEFICIO, BENEFICIOKVO.DSBENEFICIO, MOVBENEFICIOCTR
   LEFT JOIN MOVBENEFICIOCTR ON MOVBENEFICIOCTR.CDCLIENTE = CONSUMIDOR.CDCLIENTE
                            AND MOVBENEFICIOCTR.CDCONSUMIDOR = CONSUMIDOR.CDCONSUMIDOR
   LEFT JOIN BENEFICIOKVO ON BENEFICIOKVO.NRSEQBENEFICIO = MOVBENEFICIOCTR.NRSEQBENEFICIO
- WHERE CONSUMIDOR.CDCLIENTE = :P_CDCLIENTE
+ WHERE +CONSUMIDOR.CDCLIENTE = :P_CDCLIENTE
    AND (CONSUMIDOR.CDIDCONSUMID = substr('0000000000' || :P_CDIDCONSUMID, -10)
         OR CONSUMIDOR.CDCONSUMIDOR = :P_CDIDCONSUMID
         OR CONSUMIDOR.NRCPFRESPCON = :P_CDIDCONSUMID)

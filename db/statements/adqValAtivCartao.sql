@@ -4,6 +4,9 @@
 -- activation. The card argument P_CDIDCONSUMID finds the consumer by card number (the
 -- argument left-padded with zeros to 10 characters, of which a longer argument keeps its last
 -- 10), by consumer code or by CPF. Now is the database's local time.
+-- On SQLite the client test is written +CDCLIENTE so that it cannot pick the index: without
+-- statistics SQLite would otherwise walk every consumer of the client instead of finding the
+-- card through the indexes of the three identifiers.
 
 --@ mssql
 SELECT CONSUMIDOR.DTATIVACAO
@@ -54,7 +57,7 @@ SELECT CONSUMIDOR.DTATIVACAO
    AND (CONSUMIDOR.CDIDCONSUMID = substr('0000000000' || :P_CDIDCONSUMID, -10)
         OR CONSUMIDOR.CDCONSUMIDOR = :P_CDIDCONSUMID
         OR CONSUMIDOR.NRCPFRESPCON = :P_CDIDCONSUMID)
-   AND MOVBENEFICIOCTR.CDCLIENTE = :P_CDCLIENTE
+   AND +MOVBENEFICIOCTR.CDCLIENTE = :P_CDCLIENTE
    AND CONSUMIDOR.DTATIVACAO IS NULL
 
 --@ postgresql

@@ -2,6 +2,9 @@
 -- client; null when none was granted. The card argument P_CDIDCONSUMID finds the consumer by
 -- card number (the argument left-padded with zeros to 10 characters, of which a longer
 -- argument keeps its last 10), by consumer code or by CPF.
+-- On SQLite the client test is written +CDCLIENTE so that it cannot pick the index: without
+-- statistics SQLite would otherwise walk every consumer of the client instead of finding the
+-- card through the indexes of the three identifiers.
 
 --@ mssql
 SELECT MAX(MOVBENEFICIOCTR.DTFIMVALBENECONS) AS DTFIMVALBENECONS
@@ -28,7 +31,7 @@ SELECT MAX(MOVBENEFICIOCTR.DTFIMVALBENECONS) AS DTFIMVALBENECONS
   FROM MOVBENEFICIOCTR
  INNER JOIN CONSUMIDOR ON CONSUMIDOR.CDCLIENTE = MOVBENEFICIOCTR.CDCLIENTE
                       AND CONSUMIDOR.CDCONSUMIDOR = MOVBENEFICIOCTR.CDCONSUMIDOR
- WHERE MOVBENEFICIOCTR.CDCLIENTE = :P_CDCLIENTE
+ WHERE +MOVBENEFICIOCTR.CDCLIENTE = :P_CDCLIENTE
    AND (CONSUMIDOR.CDIDCONSUMID = substr('0000000000' || :P_CDIDCONSUMID, -10)
         OR CONSUMIDOR.CDCONSUMIDOR = :P_CDIDCONSUMID
         OR CONSUMIDOR.NRCPFRESPCON = :P_CDIDCONSUMID)
