@@ -41,6 +41,10 @@ public:
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
+
+    // Whether the session with the server is lost (the server restarted or ended it), so
+    // that no statement can run on it any more and a new connection is needed.
+    virtual bool broken() const { return false; }
 };
 
 // Opens connections for the connection strings it recognises.

@@ -22,6 +22,9 @@ Database::Database(std::vector<std::shared_ptr<Driver>> drivers, ConnectionStrin
     : drivers_(std::move(drivers)), source_(std::move(source)) {}
 
 Connection& Database::connection() {
+    if (connection_ && connection_->broken() && !inTransaction_) {
+        connection_.reset();
+    }
     if (!connection_) {
         connect();
     }
@@ -71,6 +74,7 @@ std::unique_ptr<Connection> Database::openConnection(const std::string& connecti
 
 void Database::transaction(const std::function<void()>& fn) {
     Connection& c = connection();
+    FlagGuard guard(inTransaction_);
     c.begin();
     try {
         fn();

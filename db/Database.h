@@ -2,6 +2,9 @@
 // The form's one database connection. It is never opened explicitly: the first statement
 // opens it, asking for the connection string just before connecting and applying the
 // session settings just after, exactly once; it then stays open for the life of the form.
+// Only a connection whose server went away is replaced: the statement that met the loss
+// fails, and the next one connects anew (hooks and session settings included), unless a
+// transaction is still running on the lost one.
 
 #include <functional>
 #include <memory>
@@ -24,12 +27,15 @@ public:
     std::function<void()> afterConnect;
 
     bool connected() const { return connection_ != nullptr; }
-    // Connects on first use; throws DataError when no driver accepts the string or the
-    // driver fails, leaving the database closed so the next statement tries again.
+    // Connects on first use, and again once a connection reports itself broken; throws
+    // DataError when no driver accepts the string or the driver fails, leaving the database
+    // closed so the next statement tries again.
     Connection& connection();
     Dialect dialect() { return connection().dialect(); }
 
     // Runs fn inside one transaction: committed when it returns, rolled back when it throws.
+    // Its statements never move to a new connection: the work done before a loss would be
+    // gone and the rest would run outside the transaction.
     void transaction(const std::function<void()>& fn);
 
 private:
@@ -40,6 +46,7 @@ private:
     ConnectionStringSource source_;
     std::unique_ptr<Connection> connection_;
     bool connecting_ = false;  // a hook that runs a statement must not connect again
+    bool inTransaction_ = false;
 };
 
 }  // namespace consumidor::db

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "db/SqlScanner.h"
 #include "db/Text.h"
 
 namespace consumidor::db {
@@ -37,40 +38,6 @@ std::vector<std::string_view> linesOf(std::string_view text) {
         start = end + 1;
     }
     return lines;
-}
-
-bool isIdentifierStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
-bool isIdentifierChar(char c) {
-    return isIdentifierStart(c) || (c >= '0' && c <= '9');
-}
-
-// Position just past a quoted run that opens at `pos` with `quote`; a doubled quote inside is
-// the quote character itself. An unterminated run ends with the text.
-std::size_t pastQuoted(std::string_view sql, std::size_t pos, char quote) {
-    for (std::size_t i = pos + 1; i < sql.size(); ++i) {
-        if (sql[i] != quote) {
-            continue;
-        }
-        if (i + 1 < sql.size() && sql[i + 1] == quote) {
-            ++i;
-            continue;
-        }
-        return i + 1;
-    }
-    return sql.size();
-}
-
-std::size_t pastLineComment(std::string_view sql, std::size_t pos) {
-    std::size_t end = sql.find('\n', pos);
-    return end == std::string_view::npos ? sql.size() : end + 1;
-}
-
-std::size_t pastBlockComment(std::string_view sql, std::size_t pos) {
-    std::size_t end = sql.find("*/", pos + 2);
-    return end == std::string_view::npos ? sql.size() : end + 2;
 }
 
 std::map<std::string, StatementText, std::less<>> buildCatalogue() {
@@ -150,30 +117,9 @@ const StatementText& statement(std::string_view name) {
 
 std::vector<std::string> parameterNames(std::string_view sql) {
     std::vector<std::string> names;
-    std::size_t pos = 0;
-    while (pos < sql.size()) {
-        char c = sql[pos];
-        char next = pos + 1 < sql.size() ? sql[pos + 1] : '\0';
-        if (c == '\'' || c == '"') {
-            pos = pastQuoted(sql, pos, c);
-        } else if (c == '-' && next == '-') {
-            pos = pastLineComment(sql, pos);
-        } else if (c == '/' && next == '*') {
-            pos = pastBlockComment(sql, pos);
-        } else if (c == ':' && next == ':') {
-            pos += 2;  // a type cast, not a parameter
-        } else if (c == ':' && isIdentifierStart(next)) {
-            std::size_t end = pos + 1;
-            while (end < sql.size() && isIdentifierChar(sql[end])) {
-                ++end;
-            }
-            std::string name(sql.substr(pos + 1, end - pos - 1));
-            if (std::find(names.begin(), names.end(), name) == names.end()) {
-                names.push_back(std::move(name));
-            }
-            pos = end;
-        } else {
-            ++pos;
+    for (auto& marker : parameterMarkers(sql)) {
+        if (std::find(names.begin(), names.end(), marker.name) == names.end()) {
+            names.push_back(std::move(marker.name));
         }
     }
     return names;

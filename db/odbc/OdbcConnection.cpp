@@ -1,0 +1,159 @@
+#include "db/odbc/OdbcConnection.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <array>
+
+#include "db/SqlScanner.h"
+#include "db/odbc/OdbcDiagnostics.h"
+#include "db/odbc/OdbcDialect.h"
+#include "db/odbc/OdbcStatement.h"
+
+namespace consumidor::db {
+
+namespace {
+
+// The till waits while it connects: an unreachable server must not hold it for long.
+constexpr SQLULEN loginTimeoutSeconds = 10;
+// Bound on kept statements: the catalogue is a few dozen texts; anything beyond is ad hoc.
+constexpr std::size_t maxCachedStatements = 256;
+
+void connect(const OdbcHandle& connection, const std::string& connectionString) {
+    check(SQLSetConnectAttr(connection.get(), SQL_ATTR_LOGIN_TIMEOUT,
+                            reinterpret_cast<SQLPOINTER>(loginTimeoutSeconds), 0),
+          connection, "Cannot connect to the database");
+    std::string text = connectionString;
+    check(SQLDriverConnect(connection.get(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                           static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr,
+                           SQL_DRIVER_NOPROMPT),
+          connection, "Cannot connect to the database");
+}
+
+std::string serverProductName(const OdbcHandle& connection) {
+    std::array<SQLCHAR, 256> name{};
+    SQLSMALLINT length = 0;
+    check(SQLGetInfo(connection.get(), SQL_DBMS_NAME, name.data(),
+                     static_cast<SQLSMALLINT>(name.size()), &length),
+          connection, "Cannot identify the database server");
+    return reinterpret_cast<const char*>(name.data());
+}
+
+Dialect dialectOf(const OdbcHandle& connection) {
+    std::string product = serverProductName(connection);
+    if (auto dialect = dialectOfServer(product)) {
+        return *dialect;
+    }
+    throw DataError("The database server '" + product +
+                    "' is not supported: use PostgreSQL, Microsoft SQL Server, Oracle or SQLite");
+}
+
+}  // namespace
+
+OdbcConnection::OdbcConnection(const std::string& connectionString)
+    : environment_(HandleKind::Environment, nullptr),
+      connection_(HandleKind::Connection, &environment_) {
+    connect(connection_, connectionString);
+    dialect_ = dialectOf(connection_);
+}
+
+// A transaction left open (its rollback failed) would make the driver refuse to disconnect.
+OdbcConnection::~OdbcConnection() {
+    statements_.clear();
+    SQLEndTran(SQL_HANDLE_DBC, connection_.get(), SQL_ROLLBACK);
+}
+
+template <class Action>
+auto OdbcConnection::noticingLostConnection(Action action) {
+    try {
+        return action();
+    } catch (const OdbcError& e) {
+        broken_ = broken_ || e.connectionLost() || serverReportsDead();
+        throw;
+    }
+}
+
+bool OdbcConnection::serverReportsDead() const {
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    SQLRETURN rc =
+        SQLGetConnectAttr(connection_.get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+    return SQL_SUCCEEDED(rc) && dead == SQL_CD_TRUE;
+}
+
+DataSet OdbcConnection::query(const std::string& sql, const Params& params) {
+    DataSet rows = noticingLostConnection([&] { return prepared(sql).query(params); });
+    restoreNameCase(dialect_, rows.fieldDefs());
+    return rows;
+}
+
+long long OdbcConnection::execute(const std::string& sql, const Params& params) {
+    return noticingLostConnection([&] { return prepared(sql).execute(params); });
+}
+
+void OdbcConnection::applySessionSettings() {
+    for (std::string_view setting : sessionSettings(dialect_)) {
+        noticingLostConnection([&] { executeDirect(setting); });
+    }
+}
+
+void OdbcConnection::begin() {
+    noticingLostConnection([&] { setAutocommit(false); });
+}
+
+void OdbcConnection::commit() {
+    noticingLostConnection([&] { endTransaction(SQL_COMMIT); });
+}
+
+void OdbcConnection::rollback() {
+    noticingLostConnection([&] { endTransaction(SQL_ROLLBACK); });
+}
+
+void OdbcConnection::executeScript(std::string_view sql) {
+    for (const std::string& statement : splitStatements(sql)) {
+        noticingLostConnection([&] { executeDirect(statement); });
+    }
+}
+
+OdbcStatement& OdbcConnection::prepared(const std::string& sql) {
+    if (auto it = statements_.find(sql); it != statements_.end()) {
+        return *it->second;
+    }
+    auto statement = std::make_unique<OdbcStatement>(connection_, sql);
+    if (statements_.size() >= maxCachedStatements) {
+        statements_.clear();
+    }
+    return *statements_.emplace(sql, std::move(statement)).first->second;
+}
+
+void OdbcConnection::executeDirect(std::string_view sql) {
+    OdbcHandle statement(HandleKind::Statement, &connection_);
+    std::string text(sql);
+    SQLRETURN rc = SQLExecDirect(statement.get(), reinterpret_cast<SQLCHAR*>(text.data()),
+                                 static_cast<SQLINTEGER>(text.size()));
+    if (rc != SQL_NO_DATA) {
+        check(rc, statement);
+    }
+}
+
+// Auto-commit comes back whether or not the transaction ended well, so that the session is
+// in its usual state for the next statement; the ending's own failure is the one reported.
+void OdbcConnection::endTransaction(short completion) {
+    SQLRETURN ended = SQLEndTran(SQL_HANDLE_DBC, connection_.get(), completion);
+    std::vector<OdbcDiagnostic> failure;
+    if (!SQL_SUCCEEDED(ended)) {
+        failure = diagnosticsOf(connection_);
+    }
+    setAutocommit(true);
+    if (!SQL_SUCCEEDED(ended)) {
+        throw OdbcError({}, std::move(failure));
+    }
+}
+
+void OdbcConnection::setAutocommit(bool on) {
+    SQLULEN mode = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
+    check(SQLSetConnectAttr(connection_.get(), SQL_ATTR_AUTOCOMMIT,
+                            reinterpret_cast<SQLPOINTER>(mode), 0),
+          connection_);
+}
+
+}  // namespace consumidor::db

@@ -1,0 +1,63 @@
+#pragma once
+// One session with a database server through the ODBC driver manager. Statements are
+// prepared once per text and kept, since the same lookups run over and over. The dialect is
+// recognised from the server itself.
+//
+// When the server goes away (it restarted, the session was ended, the network dropped) the
+// statement that met it fails with the driver's message and the connection reports itself
+// broken, so that the database connects anew for the next statement.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "db/Connection.h"
+#include "db/odbc/OdbcHandle.h"
+
+namespace consumidor::db {
+
+class OdbcStatement;
+
+class OdbcConnection : public Connection {
+public:
+    // Connects without ever prompting; throws DataError with the driver's diagnostics (never
+    // the connection string, which holds credentials) when it cannot, or when the server is
+    // not one the statement catalogue has texts for.
+    explicit OdbcConnection(const std::string& connectionString);
+    ~OdbcConnection() override;
+    OdbcConnection(const OdbcConnection&) = delete;
+    OdbcConnection& operator=(const OdbcConnection&) = delete;
+
+    Dialect dialect() const override { return dialect_; }
+    DataSet query(const std::string& sql, const Params& params) override;
+    long long execute(const std::string& sql, const Params& params) override;
+    // ISO date-times, UTF-8 text and the standard null and quoting rules, per server.
+    void applySessionSettings() override;
+    // A transaction is the time auto-commit is off.
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool broken() const override { return broken_; }
+
+    // Runs a script of statements without parameters, separated by ';', such as a schema.
+    void executeScript(std::string_view sql);
+
+private:
+    template <class Action>
+    auto noticingLostConnection(Action action);
+    bool serverReportsDead() const;
+    OdbcStatement& prepared(const std::string& sql);
+    void executeDirect(std::string_view sql);
+    void endTransaction(short completion);
+    void setAutocommit(bool on);
+
+    OdbcHandle environment_;
+    OdbcHandle connection_;  // disconnects when it goes
+    Dialect dialect_ = Dialect::PostgreSQL;
+    bool broken_ = false;
+    // Declared after the connection so that statements are freed before it disconnects.
+    std::unordered_map<std::string, std::unique_ptr<OdbcStatement>> statements_;
+};
+
+}  // namespace consumidor::db
