@@ -9,6 +9,8 @@
 function(consumidor_embed_files target function dir extension)
     file(GLOB files CONFIGURE_DEPENDS "${dir}/*.${extension}")
     list(SORT files)
+    # The texts are read here, at configure time: an edited file must configure again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
     set(out "${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp")
     set(body "// Generated from ${dir}; edit those files, not this one.\n")
     string(APPEND body "#include <vector>\n\n#include \"platform/EmbeddedFile.h\"\n\n")
