@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Builds with warnings as errors and runs every test, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer. The database tests also run on PostgreSQL: on the server named
+# by CONSUMIDOR_TEST_POSTGRES (an ODBC connection string) or, without one, on a throwaway
+# server started here and removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+
+if [ -z "${CONSUMIDOR_TEST_POSTGRES:-}" ]; then
+    source scripts/test-postgres.sh
+fi
 
 for preset in debug sanitize; do
     echo "== $preset build"
