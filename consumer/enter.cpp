@@ -2,26 +2,11 @@
 // lookups in a fixed order until one finds rows, validates the consumer that query found and
 // then accepts it (closing the form) or resets the entry.
 
+#include "consumer/Guards.h"
 #include "entry/TfrmInfConsumidor.h"
 #include "platform/services/Text.h"
 
 namespace consumidor {
-
-namespace {
-
-// Restores a label's visibility however the guarded steps end.
-class HiddenOnExit {
-public:
-    explicit HiddenOnExit(platform::Control& label) : label_(label) {}
-    ~HiddenOnExit() { label_.setVisible(false); }
-    HiddenOnExit(const HiddenOnExit&) = delete;
-    HiddenOnExit& operator=(const HiddenOnExit&) = delete;
-
-private:
-    platform::Control& label_;
-};
-
-}  // namespace
 
 bool TfrmInfConsumidor::clientKnown() const { return !EmptyString(chosenClient()); }
 

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "consumer/Guards.h"
+#include "consumer/SearchColumns.h"
 #include "entry/SilentAbort.h"
 #include "entry/TfrmInfConsumidor.h"
 #include "platform/services/Documents.h"
@@ -11,22 +13,6 @@
 namespace consumidor {
 
 namespace {
-
-// Clears the search dataset's filter however validation ends once narrowing began.
-class FilterCleared {
-public:
-    explicit FilterCleared(db::DataSet*& data) : data_(data) {}
-    ~FilterCleared() {
-        if (data_ != nullptr) {
-            data_->clearFilter();
-        }
-    }
-    FilterCleared(const FilterCleared&) = delete;
-    FilterCleared& operator=(const FilterCleared&) = delete;
-
-private:
-    db::DataSet*& data_;
-};
 
 // The consumer outputs and the columns they carry.
 struct ConsumerOutput {
@@ -308,7 +294,7 @@ TfrmInfConsumidor::Estreitamento TfrmInfConsumidor::narrowToOneConsumer() {
     }
     if (search.recordCount() > 1) {
         stCodigo.clear();
-        if (!ui_.search(search, {})) {
+        if (!ui_.search(search, {Msg("CONS"), lookupColumns()})) {
             return Estreitamento::Encerrar;
         }
         stCliPesqCons = search.fieldByName("CDCLIENTE").asString();

@@ -25,14 +25,11 @@ namespace consumidor::db {
 enum class FieldType { Text, Integer, Float, Boolean, DateTime };
 #pragma GCC diagnostic pop
 
-// A field's definition, including how a search grid shows it.
+// A field's definition.
 struct FieldDef {
     std::string name;
     FieldType type = FieldType::Text;
-    int size = 0;              // width of a text field; 0 when unknown
-    std::string displayLabel;  // grid caption; the name when empty
-    int displayWidth = 0;      // grid width in characters; 0 lets the grid decide
-    bool visible = true;       // shown by search grids
+    int size = 0;  // width of a text field; 0 when unknown
 };
 
 class DataSet;
@@ -79,7 +76,8 @@ public:
     // Closes the dataset: rows and fields are dropped; reading a field then throws.
     void close();
     const std::vector<FieldDef>& fields() const { return defs_; }
-    std::vector<FieldDef>& fieldDefs() { return defs_; }  // captions and visibility
+    // Field definitions to amend in place (adapters restore the case of column names).
+    std::vector<FieldDef>& fieldDefs() { return defs_; }
     // Index of a field by name, compared case-blind as the platform's FieldByName does;
     // -1 when absent.
     int fieldIndex(std::string_view name) const;

@@ -57,7 +57,13 @@ TfrmInfConsumidor::TfrmInfConsumidor(const FormContext& context)
       adqConsApiCracha(context.database, "adqConsApiCracha"),
       adqPesqDigital(context.database, "adqPesqDigital"),
       adqTipoCons(context.database, "adqTipoCons"),
-      adqTipoConsFili(context.database, "adqTipoConsFili") {
+      adqTipoConsFili(context.database, "adqTipoConsFili"),
+      adqQtdeCons(context.database, "adqQtdeCons"),
+      adqCons(context.database, "adqCons"),
+      adqConsAt(context.database, "adqConsAt"),
+      adqConsIniciais(context.database, "adqConsIniciais"),
+      adqPesqCons(context.database, "adqPesqCons"),
+      acmInsCons(context.database, "acmInsCons") {
     FormCreate();
 }
 
@@ -143,6 +149,7 @@ TfrmInfConsumidor::Handler TfrmInfConsumidor::clickHandler(std::string_view cont
         {"sbtSair", [](F& f, std::string_view) { f.HabDesabControleCadRapido(true); }},
         {"btnCancelarFidelidade", [](F& f, std::string_view) { f.HabDesabControleCadRapido(true); }},
         {"btnEnterFidelidade", [](F& f, std::string_view) { f.btnEnterFidelidadeClick(); }},
+        {"tcbPesquisa", [](F& f, std::string_view) { f.tcbpesquisaClick(); }},
     };
     for (const Entry& e : kHandlers) {
         if (e.control == control) {

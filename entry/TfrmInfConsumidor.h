@@ -82,6 +82,10 @@ public:
                       const std::string& loja);
     bool InsertConsumidor(const std::string& code);
 
+    // Search -------------------------------------------------------------------------------
+    void tcbpesquisaClick();
+    bool Vd_GrandeQtdeCons();
+
     // Loyalty and the quick-registration panel ------------------------------------------------
     bool getValCampanha(const std::string& filial);
     bool Vd_Fidelity();
@@ -228,6 +232,26 @@ private:
     void copyConsumerOutputs();
     void clearConsumerOutputs();
     std::string chosenClient() const { return Saida(8); }
+    // Search.
+    void searchClient();
+    void searchConsumer();
+    db::Query* openConsumerList();
+    // Insertion: what differs between a consumer registered from a typed code and one the
+    // badge service described.
+    struct NovoConsumidor {
+        std::string CDIDCONSUMID;
+        std::string CDEXCONSUMID;
+        std::string NMCONSUMIDOR;
+        std::string CDTIPOCONS;
+        std::string IDVERSALDCON;
+        std::string NRTELECONS;
+        std::string IDTPVENDACONS;
+        std::string login;  // NMLOGINCONS, and scrambled, CDSENHASITE
+    };
+    bool branchDefaultsPresent();
+    NovoConsumidor ordinaryRow(const std::string& code);
+    NovoConsumidor badgeServiceRow(const std::string& code);
+    void insertConsumer(const std::string& consumerCode, const NovoConsumidor& row);
     bool clientKnown() const;
     void loadParameters();
     void resetPerCall(const CallArguments& args);
@@ -284,6 +308,7 @@ public:
     db::Database& adcConsumidor;
     db::DataSet cdsParametrosKvo;  // the parameter file, loaded once
     db::DataSet cdsCliDeb;         // the host's client list, copied once
+    db::DataSet cdsPesqCliente;    // the client list the search dialog shows
     db::Query adqVenBandeijao;
     db::Query adqValCampanha;
     db::Query qryClientePrin;
@@ -296,6 +321,12 @@ public:
     db::Query adqPesqDigital;
     db::Query adqTipoCons;
     db::Query adqTipoConsFili;
+    db::Query adqQtdeCons;
+    db::Query adqCons;
+    db::Query adqConsAt;
+    db::Query adqConsIniciais;
+    db::Query adqPesqCons;
+    db::Query acmInsCons;
     // The dataset holding the consumer being identified; points at whichever query found it.
     // Null until an Enter chose one.
     db::DataSet* adqConsumidor = nullptr;

@@ -69,9 +69,20 @@ struct KeypadRequest {
     bool masked = false;  // passwords
 };
 
-// The search grid over a dataset; columns come from the dataset's field definitions.
+// One column of the search grid.
+struct SearchColumn {
+    std::string field;
+    std::string caption;
+    int width = 0;  // in characters; 0 lets the grid decide
+    // How a cell is shown when not as its stored text (a taxpayer number with its mask);
+    // the dialog still returns the stored value.
+    std::function<std::string(const db::DataSet&, int recNo)> displayText;
+};
+
+// The search grid over a dataset, showing these columns in this order.
 struct SearchRequest {
     std::string title;
+    std::vector<SearchColumn> columns;
 };
 
 // The waiting window; progress in [0, 1] where the caller knows it.

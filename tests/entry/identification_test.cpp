@@ -151,10 +151,10 @@ std::vector<Scenario> scenarios() {
          .script = "type DUP1\nkey Enter\nanswer pick CDCLIENTE=000001",
          .result = true,
          .outputs = {{5, "000000000000000000101"}, {6, "Eva Metal"}, {8, "000001"}},
-         .dialogs = {"search: "}},
+         .dialogs = {"search: Consumidor"}},
         {.name = "search_cancelled_accepts_nobody",
          .script = "type DUP1\nkey Enter\nanswer cancel",
-         .dialogs = {"search: "}},
+         .dialogs = {"search: Consumidor"}},
         {.name = "blocked_consumer_refused",
          .script = "type 9012\nkey Enter",
          .dialogs = {"message: Operação bloqueada. Consumidor inativo, favor verificar "

@@ -1,0 +1,48 @@
+#include "consumer/SearchColumns.h"
+
+#include "platform/services/Documents.h"
+
+namespace consumidor {
+
+using platform::SearchColumn;
+
+namespace {
+
+std::vector<SearchColumn> consumerColumns(bool withType) {
+    std::vector<SearchColumn> columns = {
+        {"CDIDCONSUMID", "Crachá/Código Identificação"},
+        {"NMCONSUMIDOR", "Nome do Consumidor", withType ? 40 : 0},
+    };
+    if (withType) {
+        columns.push_back({"NMTIPOCONS", "Tipo Cons."});
+    }
+    columns.push_back({"NMFANTCLIE", "Cliente"});
+    columns.push_back({"CDFILIAL", "Filial"});
+    columns.push_back({"NMFILIAL", "Nome"});
+    columns.push_back({"CDCONSUMIDOR", "Matrícula/Código"});
+    columns.push_back({"NRCPFRESPCON", "Nr. Cpf"});
+    return columns;
+}
+
+}  // namespace
+
+std::vector<SearchColumn> listColumns() { return consumerColumns(true); }
+
+std::vector<SearchColumn> lookupColumns() {
+    std::vector<SearchColumn> columns = consumerColumns(false);
+    columns.push_back({"DSREFERENDECONS", "DSREFERENDECONS"});
+    return columns;
+}
+
+std::vector<SearchColumn> clientColumns() {
+    return {
+        {"NRINSJURCLIE", "Código", 0,
+         [](const db::DataSet& d, int row) {
+             return FormatMaskText(PictPess(d.cellText(row, d.fieldIndex("IDTPIJURCLIE"))),
+                                   d.cellText(row, d.fieldIndex("NRINSJURCLIE")));
+         }},
+        {"NMRAZSOCCLIE", "Nome do Cliente", 50},
+    };
+}
+
+}  // namespace consumidor
