@@ -1,0 +1,146 @@
+// Choosing the client first and picking a consumer from the search list, through the form.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/FormFixture.h"
+#include "support/TestData.h"
+
+namespace consumidor {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class Search : public test::FormFixture {
+protected:
+    Search() { sql(test::testDataText("identification.sql")); }
+
+    // Turns the consumer table into a view over the real rows plus `extra` generated ones,
+    // so the branch counts that many more consumers without inserting them.
+    void addGeneratedConsumers(int extra) {
+        sql("ALTER TABLE CONSUMIDOR RENAME TO CONSUMIDOR_REAL;"
+            "CREATE VIEW CONSUMIDOR AS SELECT * FROM CONSUMIDOR_REAL UNION ALL "
+            "SELECT * FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+            "WHERE i < " +
+            std::to_string(extra) +
+            ") SELECT c.* FROM n, (SELECT * FROM CONSUMIDOR_REAL WHERE CDIDCONSUMID = '0000005678') c);");
+    }
+
+    // How many consumers the branch's list would hold now.
+    long long branchConsumers() {
+        return db::SqliteConnection(databaseFile())
+            .query(std::string(db::statement("adqQtdeCons").text(db::Dialect::SQLite)),
+                   {{"P_CDFILIAL", std::string("0001")},
+                    {"P_IDSITCONSUMI", std::string("T")},
+                    {"P_CDCLIENTE", std::string()},
+                    {"P_TCDCLIENTE", std::string("T")}})
+            .fieldByName("QTCONS")
+            .asInteger();
+    }
+
+    // Makes the branch count exactly `total` consumers.
+    void growBranchTo(long long total) {
+        addGeneratedConsumers(static_cast<int>(total - branchConsumers()));
+    }
+
+    std::vector<std::string> dialogKinds() const {
+        std::vector<std::string> kinds;
+        for (const auto& r : ui->records()) {
+            if (r.kind != "note") {
+                kinds.push_back(r.kind);
+            }
+        }
+        return kinds;
+    }
+};
+
+TEST_F(Search, ThreeHundredThousandConsumersAreNotALargeBaseOneMoreIs) {
+    start("click sbtcancelar");
+    call();
+    for (const long long consumers : {300000LL, 300001LL}) {
+        growBranchTo(consumers);
+        ASSERT_EQ(branchConsumers(), consumers);
+        EXPECT_EQ(form->Vd_GrandeQtdeCons(), consumers > 300000) << consumers;
+        sql("DROP VIEW CONSUMIDOR; ALTER TABLE CONSUMIDOR_REAL RENAME TO CONSUMIDOR;");
+    }
+}
+
+TEST_F(Search, InitialsFindNamesStartingAndCodesEndingInAnyCase) {
+    growBranchTo(300001);
+    start("click tcbPesquisa\nanswer info |||||||an\nanswer pick \"NMCONSUMIDOR=Ana Souza\"");
+    const test::CallResult r = call();
+    EXPECT_TRUE(r.result);
+    EXPECT_EQ(r.output(6), "Ana Souza");
+    EXPECT_THAT(dialogKinds(), ElementsAre("additional_info", "search"));
+}
+
+TEST_F(Search, EmptyInitialsAreRefused) {
+    growBranchTo(300001);
+    start("click tcbPesquisa\nanswer info \"\"\n+100 click sbtcancelar");
+    call();
+    EXPECT_THAT(dialogs(),
+                ::testing::Contains("message: Iniciais do consumidor devem ser informadas."));
+}
+
+TEST_F(Search, APickedConsumerIsValidatedWithoutTheEditOffer) {
+    params.IDPEREDTCONSFCXA = "S";
+    start("click tcbPesquisa\nanswer pick CDIDCONSUMID=X55");
+    const test::CallResult r = call();
+    EXPECT_TRUE(r.result);
+    EXPECT_EQ(r.output(26), "MAT55");
+    EXPECT_THAT(dialogKinds(), ElementsAre("search"));
+    EXPECT_TRUE(form->PosPesquisa);
+    EXPECT_EQ(form->stCliPesqCons, "000001");
+}
+
+TEST_F(Search, HiddenTypesAreNotListed) {
+    sql("UPDATE CONSUMIDOR SET CDTIPOCONS = '09' WHERE CDIDCONSUMID = '1234';");
+    start("click tcbPesquisa\nanswer pick CDIDCONSUMID=1234\n+100 click sbtcancelar");
+    EXPECT_FALSE(call().result);
+    EXPECT_THAT(dialogs(), ::testing::Contains(HasSubstr("note:")));
+}
+
+TEST_F(Search, TheClientIsPickedFromTheHostsList) {
+    start("click tcbCorrigeConsumidor\nclick tcbPesquisa\n"
+          "answer pick NRINSJURCLIE=11222333000181\n+100 type 1234\nkey Enter");
+    const test::CallResult r = call();
+    EXPECT_TRUE(r.result);
+    EXPECT_EQ(r.output(8), "000001");
+    EXPECT_EQ(r.output(3), "11.222.333/0001-81");
+    EXPECT_EQ(r.output(6), "Ana Souza");
+}
+
+TEST_F(Search, ClientValidation) {
+    const struct {
+        const char* name;
+        int printer;
+        std::string typed;
+        std::string output8;   // the client outputs hold the list's current row
+        bool consumerEntry;    // validation switched to consumer entry
+        std::vector<std::string> dialogs;
+    } cases[] = {
+        {"legal entity number", 0, "11222333000181", "000001", true, {}},
+        {"external code", 0, "HOSP", "C000002", true, {}},
+        {"unknown", 0, "999", "000001", false, {"message: Cliente não cadastrado."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        params.IDTIPOIMPFIS = c.printer;
+        start("click tcbCorrigeConsumidor\ntype " + c.typed + "\nkey Enter\n+100 click sbtcancelar");
+        const test::CallResult r = call();
+        EXPECT_EQ(r.output(8), c.output8);
+        EXPECT_EQ(form->TipoPesquisa, 2) << "a cancel always leaves consumer entry";
+        EXPECT_EQ(form->lblCodCliente.caption().empty(), !c.consumerEntry);
+        std::vector<std::string> shown;
+        for (const auto& d : dialogs()) {
+            if (!d.starts_with("note:")) {
+                shown.push_back(d);
+            }
+        }
+        EXPECT_EQ(shown, c.dialogs);
+    }
+}
+
+}  // namespace
+}  // namespace consumidor
