@@ -13,7 +13,7 @@ packages=(
     libsqlite3-dev libpugixml-dev libssl-dev nlohmann-json3-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     sqlite3
-    unixodbc unixodbc-dev odbc-postgresql postgresql
+    unixodbc unixodbc-dev odbc-postgresql postgresql libsqliteodbc
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "db/odbc/OdbcDialect.h"
 #include "db/odbc/OdbcDriver.h"
 #include "db/odbc_server.h"
+#include "support/TempDir.h"
 
 namespace consumidor::db {
 namespace {
@@ -65,6 +66,16 @@ TEST(OdbcDriver, UnusableConnectionStringsGiveAClearErrorWithoutTheirCredentials
                                         HasSubstr(reason), Not(HasSubstr("segredo"))));
         }
     }
+}
+
+// A second driver, needing no server: a SQLite file through the SQLite3 ODBC driver.
+TEST(OdbcDriver, RecognisesSqliteAndSetsTheSessionUp) {
+    consumidor::test::TempDir dir;
+    OdbcConnection c("Driver=SQLite3;Database=" + (dir / "central.db").string() + ";");
+    EXPECT_EQ(c.dialect(), Dialect::SQLite);
+    c.applySessionSettings();
+    EXPECT_EQ(c.query("PRAGMA foreign_keys", {}).field(0).asInteger(), 1);
+    EXPECT_EQ(c.query("PRAGMA busy_timeout", {}).field(0).asInteger(), 5000);
 }
 
 class OdbcConnectionTest : public PostgresTest {};
