@@ -12,5 +12,7 @@ void createDemoHome(const std::filesystem::path& home);
 
 // The host's client list file inside a home.
 inline constexpr const char* kClientListFile = "clientes.cds";
+// The central database inside a home, as the home's configuration names it.
+inline constexpr const char* kDatabaseFile = "consumidor.db";
 
 }  // namespace consumidor::host

@@ -1,18 +1,23 @@
 // pos-host: loads the consumer plug-in exactly as a point-of-sale host does and calls it.
 //
 //   pos-host demo [--home DIR]          make a demo home (parameters, database, client list)
+//   pos-host generate [--home DIR] [--consumers N]
+//                                       replace the home's database by a generated large one
 //   pos-host call [--home DIR] [--script FILE] [--mode WORD] [--output5 CODE]
 //                 [--output8 CLIENT] [--cons-obrig A] [--ordem 1|2] [--plugin FILE]
 //
 // "call" prints {"result": .., "outputs": [28 texts], "dialogs": [..]} as JSON.
 
 
+#include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "host/CentralGenerator.h"
 #include "host/DemoHome.h"
 #include "host/HostCall.h"
 
@@ -24,6 +29,7 @@ using consumidor::host::HostError;
 
 constexpr const char* kUsage =
     "usage: pos-host demo [--home DIR]\n"
+    "       pos-host generate [--home DIR] [--consumers N]\n"
     "       pos-host call [--home DIR] [--script FILE] [--mode WORD] [--output5 CODE]\n"
     "                     [--output8 CLIENT] [--cons-obrig A] [--ordem 1|2] [--plugin FILE]\n";
 
@@ -66,6 +72,33 @@ int demo(std::map<std::string, std::string> options) {
     return 0;
 }
 
+long long consumerCount(const std::string& text) {
+    long long count = 0;
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, count);
+    if (error != std::errc() || last != end) {
+        throw HostError("--consumers wants a whole number, not '" + text + "'");
+    }
+    return count;
+}
+
+// Only the database is replaced: the parameter file, client list and configuration of a demo
+// home stay as "demo" made them.
+int generate(std::map<std::string, std::string> options) {
+    const fs::path home = take(options, "home", "demo");
+    const long long consumers = consumerCount(
+        take(options, "consumers", std::to_string(consumidor::host::kDefaultConsumers)));
+    rejectUnknown(options);
+    fs::create_directories(home);
+    const fs::path database = home / consumidor::host::kDatabaseFile;
+    const auto started = std::chrono::steady_clock::now();
+    consumidor::host::generateSqliteFile(database, consumers);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    std::cout << "central database of " << consumers << " consumers ready in " << took.count()
+              << " s: " << fs::absolute(database).string() << "\n";
+    return 0;
+}
+
 int call(std::map<std::string, std::string> options) {
     CallOptions call;
     call.home = take(options, "home", "demo");
@@ -92,6 +125,9 @@ int main(int argc, char** argv) {
         }
         if (args[0] == "demo") {
             return demo(parseOptions(args));
+        }
+        if (args[0] == "generate") {
+            return generate(parseOptions(args));
         }
         if (args[0] == "call") {
             return call(parseOptions(args));
