@@ -4,7 +4,6 @@
 #include "entry/ClientList.h"
 #include "entry/FormDescription.h"
 #include "entry/TfrmInfConsumidor.h"
-#include "platform/services/Documents.h"
 #include "platform/services/Footer.h"
 
 namespace consumidor {
@@ -150,14 +149,7 @@ void TfrmInfConsumidor::InformaConsumidor() {
             MudaPesquisa();
             return;
         }
-        Saida(8) = cdsCliDeb.fieldByName("CDCLIENTE").asString();
-        Saida(9) = cdsCliDeb.fieldByName("NMRAZSOCCLIE").asString();
-        Saida(10) = cdsCliDeb.fieldByName("NMFANTCLIE").asString();
-        Saida(3) = FormatMaskText(PictPess(cdsCliDeb.fieldByName("IDTPIJURCLIE").asString()),
-                                  cdsCliDeb.fieldByName("NRINSJURCLIE").asString());
-        lblCliente.setCaption(Saida(9));
-        lblRazSocCli.setCaption(Saida(9));
-        lblCodCliente.setCaption(Saida(8));
+        copyClientOutputs();
         if (!keypadsDisabled()) {
             tcbPesquisa.setEnabled(true);
         }

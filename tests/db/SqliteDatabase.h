@@ -7,11 +7,13 @@
 
 #include "db/Database.h"
 #include "db/StatementText.h"
-#include "db/TempDir.h"
+#include "support/TempDir.h"
 #include "db/sqlite/SqliteConnection.h"
 #include "db/sqlite/SqliteDriver.h"
 
 namespace consumidor::db::test {
+
+using consumidor::test::TempDir;
 
 class SqliteDatabase {
 public:
