@@ -108,7 +108,7 @@ TEST(CentralGeneratorFileTest, ReplacesAFileAndTheLogBesideIt) {
     test::TempDir dir;
     const auto file = dir / "central.db";
     host::generateSqliteFile(file, 30);
-    dir.write("central.db-wal", "a log of the file being replaced");
+    std::ofstream(dir / "central.db-wal") << "a log of the file being replaced";
     host::generateSqliteFile(file, 40);
     EXPECT_EQ(consumersIn(file), 40);
     EXPECT_FALSE(std::filesystem::exists(dir / "central.db-wal"));
