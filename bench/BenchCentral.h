@@ -1,0 +1,27 @@
+#pragma once
+// The central databases the benchmarks run on. Generating one takes tens of seconds, so each
+// is made on first use and reused by later runs for as long as its size, the schema and the
+// generation script stay the same: an SQLite file under the build directory, and a schema of
+// its own on a PostgreSQL server. Only the latest generation is kept.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "db/Database.h"
+
+namespace consumidor::bench {
+
+struct BenchCentral {
+    std::string backend;               // "sqlite" or "postgresql", leads the benchmark names
+    std::unique_ptr<db::Database> db;  // opened on the first statement, as the form's
+};
+
+// An SQLite file in dataDir named after its size and a digest of the texts that made it.
+BenchCentral sqliteCentral(const std::filesystem::path& dataDir, long long consumers);
+
+// A schema named after the size and the digest on the server an ODBC connection string
+// reaches; schemas of earlier generations (consumidor_bench_...) are dropped.
+BenchCentral postgresCentral(const std::string& server, long long consumers);
+
+}  // namespace consumidor::bench
