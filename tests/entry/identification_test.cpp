@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <fstream>
 #include <map>
 
 #include "support/FormFixture.h"
@@ -267,6 +268,36 @@ TEST_P(Identification, EndsAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, Identification, ::testing::ValuesIn(scenarios()),
                          [](const auto& scenario) { return scenario.param.name; });
+
+}  // namespace
+}  // namespace consumidor
+
+namespace consumidor {
+namespace {
+
+class DeviceInput : public test::FormFixture {};
+
+// A reader may hand over anything: the code is bound, never spliced into SQL, and the trace
+// keeps one line per entry.
+TEST_F(DeviceInput, AnOddCodeIsLookedUpSafelyAndLoggedOnOneLine) {
+    sql(test::testDataText("identification.sql"));
+    start("answer no");
+    const std::string code = "1234' OR '1'='1 %_\r\n" + std::string(180, '9');
+    const test::CallResult r = call("CONSULTA_TEL", "1", code);
+    EXPECT_FALSE(r.result);
+    ASSERT_EQ(ui->records().size(), 1u);
+    EXPECT_EQ(ui->records()[0].kind, "question");
+    std::ifstream in(home.path() / "dados/Consumidor/Consumidor2026/Consumidor010126.txt",
+                     std::ios::binary);
+    std::string line;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        ++lines;
+        EXPECT_TRUE(line.size() >= 2 && line.substr(0, 2) == "01") << line;
+        EXPECT_EQ(line.back(), '\r') << "every entry ends with CR LF";
+    }
+    EXPECT_GT(lines, 3);
+}
 
 }  // namespace
 }  // namespace consumidor
