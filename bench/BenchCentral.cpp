@@ -46,10 +46,14 @@ void announceGeneration(const std::string& backend, long long consumers) {
               << " consumers; later runs reuse it.\n";
 }
 
-void removeEarlierSqliteGenerations(const fs::path& dataDir, const fs::path& current) {
+// Earlier generations of the same size; databases of other sizes stay, since one run may
+// use several.
+void removeEarlierSqliteGenerations(const fs::path& dataDir, const fs::path& current,
+                                    long long consumers) {
+    const std::string sameSize = kSqlitePrefix + std::to_string(consumers) + "_";
     for (const auto& entry : fs::directory_iterator(dataDir)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with(kSqlitePrefix) && !name.starts_with(current.filename().string())) {
+        if (name.starts_with(sameSize) && !name.starts_with(current.filename().string())) {
             fs::remove(entry.path());
         }
     }
@@ -114,7 +118,7 @@ BenchCentral sqliteCentral(const fs::path& dataDir, long long consumers) {
     const fs::path file =
         dataDir / (kSqlitePrefix + generationKey(db::Dialect::SQLite, consumers) + ".db");
     if (!fs::exists(file)) {
-        removeEarlierSqliteGenerations(dataDir, file);
+        removeEarlierSqliteGenerations(dataDir, file, consumers);
         announceGeneration("SQLite", consumers);
         host::generateSqliteFile(file, consumers);
     }

@@ -38,7 +38,8 @@ std::string timestampText(db::DateTime at) {
     const auto day = floor<days>(at);
     const year_month_day date{day};
     const hh_mm_ss time{floor<milliseconds>(at - day)};
-    char text[32];
+    // Sized for the widest value of every field, which the compiler cannot rule out.
+    char text[96];
     std::snprintf(
         text, sizeof text, "%04d-%02u-%02u %02ld:%02ld:%02ld.%03ld", static_cast<int>(date.year()),
         static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
