@@ -96,6 +96,18 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// Earlier generations of the same size, an interrupted one included; schemas of other sizes
+// stay, since one run may use several.
+void dropEarlierGenerations(db::OdbcConnection& admin, const std::vector<std::string>& schemas,
+                            long long consumers) {
+    const std::string sameSize = kPostgresPrefix + std::to_string(consumers) + "_";
+    for (const std::string& earlier : schemas) {
+        if (earlier.starts_with(sameSize)) {
+            admin.executeScript("DROP SCHEMA " + quoted(earlier) + " CASCADE");
+        }
+    }
+}
+
 // Written under another name and renamed when complete, so that an interrupted generation is
 // never taken for a finished one.
 void generateSchema(db::OdbcConnection& admin, const std::string& server, const std::string& schema,
@@ -133,9 +145,7 @@ BenchCentral postgresCentral(const std::string& server, long long consumers) {
     db::OdbcConnection admin(server);
     const std::vector<std::string> existing = benchSchemas(admin);
     if (!contains(existing, schema)) {
-        for (const std::string& earlier : existing) {
-            admin.executeScript("DROP SCHEMA " + quoted(earlier) + " CASCADE");
-        }
+        dropEarlierGenerations(admin, existing, consumers);
         announceGeneration("PostgreSQL", consumers);
         generateSchema(admin, server, schema, consumers);
     }

@@ -2,7 +2,7 @@
 // The central databases the benchmarks run on. Generating one takes tens of seconds, so each
 // is made on first use and reused by later runs for as long as its size, the schema and the
 // generation script stay the same: an SQLite file under the build directory, and a schema of
-// its own on a PostgreSQL server. Only the latest generation is kept.
+// its own on a PostgreSQL server. Only the latest generation of each size is kept.
 
 #include <filesystem>
 #include <memory>
@@ -21,7 +21,7 @@ struct BenchCentral {
 BenchCentral sqliteCentral(const std::filesystem::path& dataDir, long long consumers);
 
 // A schema named after the size and the digest on the server an ODBC connection string
-// reaches; schemas of earlier generations (consumidor_bench_...) are dropped.
+// reaches; earlier generations of that size (consumidor_bench_<size>_...) are dropped.
 BenchCentral postgresCentral(const std::string& server, long long consumers);
 
 }  // namespace consumidor::bench
