@@ -9,6 +9,7 @@
 #include "db/datapacket/DataPacket.h"
 #include "db/sqlite/SqliteConnection.h"
 #include "entry/TerminalParameters.h"
+#include "platform/crypto/Crypto.h"
 #include "platform/EmbeddedFile.h"
 
 namespace consumidor::db {
@@ -82,6 +83,9 @@ void writeClientList(const fs::path& home) {
     db::saveDataPacket(clients, home / kClientListFile);
 }
 
+// The demo secret of consumidor.conf; real tills set their own.
+constexpr const char* kDemoSecret = "demo-secret-change-me";
+
 void writeDatabase(const fs::path& home) {
     const fs::path file = home / "consumidor.db";
     fs::remove(file);
@@ -92,6 +96,10 @@ void writeDatabase(const fs::path& home) {
     for (const EmbeddedFile& f : db::demoFiles()) {
         connection.executeScript(std::string(f.text));
     }
+    // Elisa Prado's type asks for a password at sale: 1234, kept scrambled as the module
+    // keeps every password.
+    connection.execute("UPDATE CONSUMIDOR SET CDSENHACONS = :P WHERE CDIDCONSUMID = '888'",
+                       {{"P", Scrambler(kDemoSecret).scramble("1234")}});
 }
 
 void writeText(const fs::path& file, const std::string& text) {
@@ -108,7 +116,7 @@ void writeConfiguration(const fs::path& home) {
               "# same names override them.\n"
               "CONSUMIDOR_DB=sqlite:" + (home / "consumidor.db").string() + "\n" +
               "CONSUMIDOR_DISPLAY=file:" + (home / "display.log").string() + "\n" +
-              "CONSUMIDOR_SECRET=demo-secret-change-me\n");
+              "CONSUMIDOR_SECRET=" + kDemoSecret + "\n");
 }
 
 void writeScripts(const fs::path& home) {
@@ -124,6 +132,19 @@ void writeScripts(const fs::path& home) {
               "# The operator keys Bruno Lima's badge on the on-screen keypad.\n"
               "+600 click sbt5\n+300 click sbt6\n+300 click sbt7\n+300 click sbt8\n"
               "+400 click sbtEnter\n");
+    writeText(home / "scripts" / "pesquisar.txt",
+              "# The operator opens the consumer list and picks Diego Rocha of Hospital Modelo.\n"
+              "+700 click tcbPesquisa\n"
+              "answer pick CDIDCONSUMID=777\n");
+    writeText(home / "scripts" / "senha.txt",
+              "# Elisa Prado's badge; her type asks for her password (1234) on the keypad.\n"
+              "+600 type 888 every 100\n+100 key Enter\n"
+              "answer text 1234\n");
+    writeText(home / "scripts" / "cliente.txt",
+              "# The operator chooses the client first, then types the consumer's badge.\n"
+              "+500 click tcbCorrigeConsumidor\n"
+              "+300 type 45997418000153 every 80\n+100 key Enter\n"
+              "+500 type 777 every 100\n+100 key Enter\n");
 }
 
 }  // namespace
