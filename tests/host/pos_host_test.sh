@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The plug-in as a host loads it: pos-host makes a demo home, then identifies a consumer
+# through dlopen and the exported entry point; errors stop it with a message and a non-zero
+# exit. Prints the closing line "N passed, N failed".
+set -u
+pos_host="$1"
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+passed=0
+failed=0
+
+check() {
+    local name="$1"
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $name"
+    fi
+}
+
+identifies() {
+    local out
+    out=$("$pos_host" call --home "$home/demo" --script "$home/demo/scripts/digitar.txt") || return 1
+    grep -q '"result": true' <<<"$out" && grep -q '"Ana Souza"' <<<"$out"
+}
+
+cancels() {
+    local out
+    out=$("$pos_host" call --home "$home/demo") || return 1
+    grep -q '"result": false' <<<"$out"
+}
+
+refuses_missing_home() {
+    ! "$pos_host" call --home "$home/nowhere" 2>"$home/err" && grep -q "home not found" "$home/err"
+}
+
+refuses_broken_parameters() {
+    cp -r "$home/demo" "$home/broken"
+    echo "<DATAPACKET" >"$home/broken/PARAMETROSKVO.CDS"
+    ! "$pos_host" call --home "$home/broken" 2>"$home/err" &&
+        grep -q "unreadable parameter file" "$home/err"
+}
+
+refuses_missing_plugin() {
+    ! "$pos_host" call --home "$home/demo" --plugin "$home/none.so" 2>"$home/err" &&
+        grep -q "cannot load the plug-in" "$home/err"
+}
+
+check "demo home" "$pos_host" demo --home "$home/demo" >/dev/null
+check "identifies a typed badge" identifies
+check "no script leaves the form" cancels
+check "missing home" refuses_missing_home
+check "broken parameter file" refuses_broken_parameters
+check "missing plug-in" refuses_missing_plugin
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
