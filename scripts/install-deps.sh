@@ -13,6 +13,7 @@ packages=(
     libsqlite3-dev libpugixml-dev libssl-dev nlohmann-json3-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     sqlite3
+    qt6-base-dev fonts-dejavu-core
     unixodbc unixodbc-dev odbc-postgresql postgresql libsqliteodbc
 )
 

@@ -72,16 +72,21 @@ protected:
     // Starts the till with a script (see platform/scripted/Script.h): parameters are written
     // and the package is created, with no form yet.
     void start(const std::string& script = "") {
-        writeParameters();
         ui = std::make_unique<platform::scripted::ScriptedUi>(
             platform::scripted::Script::parse(script));
+        startWith(*ui);
+    }
+
+    // Starts the till on another UI adapter, which the test keeps alive.
+    void startWith(platform::Ui& tillUi) {
+        writeParameters();
         database = std::make_unique<db::Database>(
             std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>()},
             [this] { return "sqlite:" + databaseFile(); });
-        const FormContext context{*ui,     peripherals(), *database, messages,
-                                  scrambler, home.path(),  "pos-host", displayOk};
+        const FormContext context{tillUi,    peripherals(), *database, messages,
+                                  scrambler, home.path(),   "pos-host", displayOk};
         package = std::make_unique<Package>(
-            [context] { return std::make_unique<TfrmInfConsumidor>(context); }, *ui, display,
+            [context] { return std::make_unique<TfrmInfConsumidor>(context); }, tillUi, display,
             messages, form, displayOk);
     }
 

@@ -1,0 +1,25 @@
+#pragma once
+// The benefit grid of the benefit panel: a read-only table with the benefit's description,
+// balance, start and end of validity, its title cells in the form's title colours.
+
+#include <optional>
+
+#include <QColor>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include "platform/qt/Metrics.h"
+
+namespace consumidor::platform::qt {
+
+class BenefitGrid : public QTableView {
+  public:
+    BenefitGrid(QWidget* parent, const Metrics& metrics);
+
+    void setTitleColours(std::optional<QColor> background, std::optional<QColor> text);
+
+  private:
+    QStandardItemModel columns_;
+};
+
+}  // namespace consumidor::platform::qt

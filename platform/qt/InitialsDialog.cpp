@@ -1,0 +1,68 @@
+#include "platform/qt/InitialsDialog.h"
+
+#include "platform/qt/KeyGrid.h"
+
+namespace consumidor::platform::qt {
+
+namespace {
+
+const QString kSpace = QStringLiteral("Espaço");
+const QString kCorrect = QStringLiteral("Corrigir");
+
+QList<QStringList> keyboardRows() {
+    return {
+        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"},
+        {"Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P"},
+        {"A", "S", "D", "F", "G", "H", "J", "K", "L", kCorrect},
+        {"Z", "X", "C", "V", "B", "N", "M", kSpace},
+    };
+}
+
+}  // namespace
+
+InitialsDialog::InitialsDialog(QWidget* parent, const Metrics& metrics,
+                               const std::vector<std::string>& values)
+    : TouchDialog(parent, metrics, QStringLiteral("Pesquisar Consumidor")),
+      initials_(new QLineEdit(this)) {
+    auto* prompt = new QLabel(
+        QStringLiteral("Informe as iniciais do nome do consumidor, ou o final do código ou do "
+                       "CPF:"),
+        this);
+    prompt->setWordWrap(true);
+    initials_->setObjectName(QStringLiteral("initials"));
+    initials_->setFont(metrics.font(20, true));
+    initials_->setMinimumHeight(metrics.px(40));
+    initials_->setMaxLength(kMaxLength);
+    content().addWidget(prompt);
+    content().addWidget(initials_);
+    content().addWidget(
+        new KeyGrid(this, metrics, keyboardRows(), [this](const QString& key) { press(key); }));
+    if (values.size() > kScreenCodeValue) {
+        setScreenCode(QString::fromStdString(values[kScreenCodeValue]));
+    }
+    QPushButton& ok = addButton(QStringLiteral("OK"), QStringLiteral("ok"));
+    QPushButton& cancel = addButton(QStringLiteral("Cancelar"), QStringLiteral("cancel"));
+    ok.setDefault(true);
+    connect(&ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(&cancel, &QPushButton::clicked, this, &QDialog::reject);
+    initials_->setFocus();
+}
+
+void InitialsDialog::press(const QString& key) {
+    if (key == kCorrect) {
+        initials_->backspace();
+    } else {
+        initials_->insert(key == kSpace ? QStringLiteral(" ") : key);
+    }
+}
+
+std::optional<std::vector<std::string>> InitialsDialog::ask() {
+    if (exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    std::vector<std::string> answers(kAnswers);
+    answers[kInitialsAnswer] = initials_->text().toStdString();
+    return answers;
+}
+
+}  // namespace consumidor::platform::qt

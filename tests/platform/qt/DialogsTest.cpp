@@ -1,0 +1,188 @@
+// The dialogs of the Qt user interface, answered from the event loop as an operator would.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/qt/QtUi.h"
+#include "support/QtActions.h"
+
+namespace consumidor::platform::qt {
+namespace {
+
+class DialogsTest : public ::testing::Test {
+  protected:
+    db::Database database{{}, [] { return std::string(); }};
+    QtUi ui{database};
+};
+
+TEST_F(DialogsTest, NoticeBlocksUntilAnswered) {
+    bool answered = false;
+    QString shownCode;
+    test::whenDialogOpens([&](QDialog& d) {
+        shownCode = d.findChild<QLabel*>("screenCode")->text();
+        answered = true;
+        test::press(d, "ok");
+    });
+    EXPECT_TRUE(ui.message({"Consumidor deve ser informado.", false, MessageKind::Error, "400"}));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(shownCode, QStringLiteral("400"));
+}
+
+TEST_F(DialogsTest, QuestionIsTrueOnYesOnly) {
+    test::whenDialogOpens([](QDialog& d) { test::press(d, "no"); });
+    EXPECT_FALSE(ui.message({"Editar o consumidor?", true, MessageKind::Information, ""}));
+    test::whenDialogOpens([](QDialog& d) { test::press(d, "yes"); });
+    EXPECT_TRUE(ui.message({"Editar o consumidor?", true, MessageKind::Information, ""}));
+}
+
+TEST_F(DialogsTest, KeypadKeepsAskingWhileARequiredValueIsEmpty) {
+    bool requiredShown = false;
+    test::whenDialogOpens([&](QDialog& d) {
+        test::press(d, "ok");  // empty: refused
+        requiredShown = d.findChild<QLabel*>("required")->isVisible();
+        QTest::mouseClick(d.findChild<QPushButton*>("key_4"), Qt::LeftButton);
+        QTest::keyClicks(d.findChild<QLineEdit*>("value"), "56x");
+        QTest::mouseClick(d.findChild<QPushButton*>("key_Corrigir"), Qt::LeftButton);
+        test::press(d, "ok");
+    });
+    std::string value;
+    EXPECT_TRUE(
+        ui.numericKeypad({"Senha", "Informe a senha", "Senha não informada", 4, true}, value));
+    EXPECT_TRUE(requiredShown);
+    EXPECT_EQ(value, "45");
+}
+
+TEST_F(DialogsTest, KeypadCancelledKeepsTheValue) {
+    test::whenDialogOpens([](QDialog& d) { test::press(d, "cancel"); });
+    std::string value = "1";
+    EXPECT_FALSE(ui.numericKeypad({"VENDA", "Quantidade", "", 10, false}, value));
+    EXPECT_EQ(value, "1");
+}
+
+TEST_F(DialogsTest, InitialsAreAnsweredAtIndexSeven) {
+    test::whenDialogOpens([](QDialog& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>("key_A"), Qt::LeftButton);
+        QTest::keyClicks(d.findChild<QLineEdit*>("initials"), "N");
+        test::press(d, "ok");
+    });
+    std::vector<std::string> values(15);
+    values[6] = "400";
+    const auto answers = ui.additionalInfo(values);
+    ASSERT_TRUE(answers);
+    ASSERT_EQ(answers->size(), 10u);
+    EXPECT_EQ((*answers)[7], "AN");
+    test::whenDialogOpens([](QDialog& d) { test::press(d, "cancel"); });
+    EXPECT_FALSE(ui.additionalInfo(values));
+}
+
+TEST_F(DialogsTest, OtherScreensSayWhatTheyAreAndClose) {
+    std::vector<QString> titles;
+    const auto closeIt = [&](QDialog& d) {
+        titles.push_back(d.windowTitle());
+        test::press(d, "close");
+    };
+    std::vector<std::string> work(16);
+    test::whenDialogOpens(closeIt);
+    ui.presenceList(work);
+    test::whenDialogOpens(closeIt);
+    ui.turnstileImport(work);
+    test::whenDialogOpens(closeIt);
+    ui.fiscalReports();
+    EXPECT_EQ(titles, (std::vector<QString>{"Lista de Presença", "Importação da Catraca",
+                                            "Relatórios Fiscais"}));
+    EXPECT_EQ(work, std::vector<std::string>(16));
+}
+
+TEST_F(DialogsTest, ProgressWindowShowsTextAndKnownProgress) {
+    ui.showProgress({"Sincronizando digitais...", 0.5});
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "progressWindow") {
+            window = w;
+        }
+    }
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->findChild<QLabel*>("text")->text(),
+              QStringLiteral("Sincronizando digitais..."));
+    ui.hideProgress();
+    EXPECT_FALSE(window->isVisible());
+}
+
+// Large enough that a copy or a per-row widget would show in the time it takes.
+constexpr int kLargeList = 300'000;
+
+db::DataSet consumerList(int rows) {
+    db::DataSet data({{.name = "CDCONSUMIDOR"}, {.name = "NMCONSUMIDOR"}, {.name = "CDCLIENTE"}});
+    data.reserve(rows);
+    for (int i = 0; i < rows; ++i) {
+        data.appendRow(std::vector<db::Value>{
+            std::to_string(100000 + i), "Consumidor " + std::to_string(i), std::string("000001")});
+    }
+    data.first();
+    return data;
+}
+
+TEST_F(DialogsTest, SearchOpensOnALargeListAndPicksARow) {
+    db::DataSet data = consumerList(kLargeList);
+    int rowsListed = 0;
+    int rowsFiltered = 0;
+    test::whenDialogOpens([&](QDialog& d) {
+        auto* table = d.findChild<QTableView*>("table");
+        rowsListed = table->model()->rowCount();
+        d.findChild<QLineEdit*>("filter")->insert("consumidor 29999");  // pasted: one pass
+        rowsFiltered = table->model()->rowCount();
+        QTest::keyClick(d.findChild<QLineEdit*>("filter"), Qt::Key_Down);
+        QTest::keyClick(d.findChild<QLineEdit*>("filter"), Qt::Key_Return);
+    });
+    const SearchRequest request{"Consumidores",
+                                {{"CDCONSUMIDOR", "Matrícula/Código"},
+                                 {"NMCONSUMIDOR", "Nome do Consumidor", 40},
+                                 {"MISSING", "Sem campo"}}};
+    EXPECT_TRUE(ui.search(data, request));
+    EXPECT_EQ(rowsListed, kLargeList);
+    EXPECT_EQ(rowsFiltered, 11);  // 29999 and 299990 to 299999
+    EXPECT_EQ(data.fieldByName("NMCONSUMIDOR").asString(), "Consumidor 299990");
+}
+
+TEST_F(DialogsTest, SearchShowsTheDisplayTextButReturnsTheStoredRow) {
+    db::DataSet data({{.name = "NRINSJURCLIE"}});
+    data.appendRow(std::vector<db::Value>{std::string("11222333000181")});
+    data.appendRow(std::vector<db::Value>{std::string("52998224725")});
+    data.first();
+    QString shown;
+    test::whenDialogOpens([&](QDialog& d) {
+        auto* table = d.findChild<QTableView*>("table");
+        shown = table->model()->index(1, 0).data().toString();
+        const QPoint cell = table->visualRect(table->model()->index(1, 0)).center();
+        // A double-click as a mouse sends it: a click, then the second press as a double-click.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+    });
+    const SearchRequest request{"Clientes",
+                                {{"NRINSJURCLIE", "Código", 0, [](const db::DataSet& d, int row) {
+                                      return "[" + d.cellText(row, 0) + "]";
+                                  }}}};
+    EXPECT_TRUE(ui.search(data, request));
+    EXPECT_EQ(shown, QStringLiteral("[52998224725]"));
+    EXPECT_EQ(data.recNo(), 1);
+}
+
+TEST_F(DialogsTest, SearchCancelledKeepsTheRow) {
+    db::DataSet data = consumerList(10);
+    data.moveTo(5);
+    test::whenDialogOpens([](QDialog& d) { test::press(d, "cancel"); });
+    EXPECT_FALSE(ui.search(data, {"Consumidores", {{"NMCONSUMIDOR", "Nome"}}}));
+    EXPECT_EQ(data.recNo(), 5);
+}
+
+}  // namespace
+}  // namespace consumidor::platform::qt

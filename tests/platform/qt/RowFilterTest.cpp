@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "platform/qt/RowFilter.h"
+
+namespace consumidor::platform::qt {
+namespace {
+
+db::DataSet people() {
+    db::DataSet data({{.name = "NOME"}, {.name = "CODIGO"}});
+    for (const auto& [name, code] :
+         std::vector<std::pair<std::string, std::string>>{{"Ana Souza", "1234"},
+                                                          {"JOSÉ LIMA", "5678"},
+                                                          {"josé costa", "9012"},
+                                                          {"Bruno", "3412"}}) {
+        data.appendRow(std::vector<db::Value>{name, code});
+    }
+    return data;
+}
+
+std::vector<int> shown(const RowFilter& filter) {
+    std::vector<int> rows;
+    for (int i = 0; i < filter.rowCount(); ++i) {
+        rows.push_back(filter.recNoAt(i));
+    }
+    return rows;
+}
+
+TEST(FoldCase, LowersAsciiAndAccentedCapitals) {
+    EXPECT_EQ(foldCase("JOSÉ Ç × Ab"), "josé ç × ab");
+}
+
+TEST(RowFilter, ShowsEveryRowWithoutText) {
+    const db::DataSet data = people();
+    RowFilter filter(data, {0, 1});
+    EXPECT_TRUE(filter.showsAll());
+    EXPECT_EQ(filter.rowCount(), 4);
+}
+
+TEST(RowFilter, MatchesAnyShownFieldCaseBlind) {
+    const db::DataSet data = people();
+    RowFilter filter(data, {0, 1, -1});
+    filter.setText("JOSÉ");
+    EXPECT_EQ(shown(filter), (std::vector<int>{1, 2}));
+    filter.setText("34");
+    EXPECT_EQ(shown(filter), (std::vector<int>{0, 3}));
+    EXPECT_EQ(filter.rowOf(3), 1);
+    EXPECT_EQ(filter.rowOf(1), -1);
+}
+
+TEST(RowFilter, NarrowsAndWidensAsTheTextChanges) {
+    const db::DataSet data = people();
+    RowFilter filter(data, {0});
+    filter.setText("o");
+    EXPECT_EQ(shown(filter), (std::vector<int>{0, 1, 2, 3}));
+    filter.setText("os");
+    EXPECT_EQ(shown(filter), (std::vector<int>{1, 2}));
+    filter.setText("ost");
+    EXPECT_EQ(shown(filter), (std::vector<int>{2}));
+    filter.setText("a");
+    EXPECT_EQ(shown(filter), (std::vector<int>{0, 1, 2}));
+    filter.setText("");
+    EXPECT_TRUE(filter.showsAll());
+}
+
+}  // namespace
+}  // namespace consumidor::platform::qt
