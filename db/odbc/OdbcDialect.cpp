@@ -34,7 +34,12 @@ std::optional<Dialect> dialectOfServer(std::string_view productName) {
 std::vector<std::string_view> sessionSettings(Dialect dialect) {
     switch (dialect) {
         case Dialect::PostgreSQL:
-            return {"SET datestyle TO ISO, YMD", "SET client_encoding TO 'UTF8'"};
+            // The statements are written to be served by indexes under one generic plan
+            // (guarded alternatives, not a switch OR-ed into one condition), so planning each
+            // execution anew only costs: it took milliseconds per lookup where running it
+            // takes a few hundred microseconds.
+            return {"SET datestyle TO ISO, YMD", "SET client_encoding TO 'UTF8'",
+                    "SET plan_cache_mode TO force_generic_plan"};
         case Dialect::MSSQL:
             // What the original statements were written against: ymd literals, and the ANSI
             // behaviour of nulls, padding and quoted identifiers.
