@@ -17,6 +17,10 @@ using EnvironmentLookup = std::function<const char*(const char* name)>;
 // and QT_QPA_PLATFORM is set. Empty when one is.
 std::optional<std::string> missingDisplay(const EnvironmentLookup& lookup);
 
+// Whether a display named by DISPLAY (":0", "unix:1.0", or a remote "host:0") may be reached:
+// a local X server must accept a connection on its socket; a remote one is not checked.
+bool xDisplayReachable(const std::string& display);
+
 // Makes sure a QApplication exists and may be used from the calling thread; throws
 // std::runtime_error with a message for the operator when it cannot.
 void ensureApplication();

@@ -62,6 +62,18 @@ TEST(EnsureApplication, WithoutADisplayFailsWithAMessageInsteadOfAborting) {
     EXPECT_NE(r.output.find("nenhuma tela disponível"), std::string::npos) << r.output;
 }
 
+TEST(XDisplayReachable, ALocalDisplayWithoutAServerIsNot) {
+    EXPECT_FALSE(xDisplayReachable(":4711"));
+    EXPECT_FALSE(xDisplayReachable("unix:4711.0"));
+    EXPECT_TRUE(xDisplayReachable("till-07:0"));  // remote: left to Qt
+}
+
+TEST(EnsureApplication, WithADisplayNobodyServesFailsWithAMessageInsteadOfAborting) {
+    const ProbeResult r = probe("DISPLAY=:4711");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find(":4711"), std::string::npos) << r.output;
+}
+
 TEST(EnsureApplication, MakesOneWhenTheHostHasNone) {
     const ProbeResult r = probe("QT_QPA_PLATFORM=offscreen");
     EXPECT_EQ(r.status, 0) << r.output;
