@@ -95,6 +95,17 @@ private:
     fs::path path_;
 };
 
+// A desktop session the form's window can be shown on.
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 nlohmann::json callPlugin(const CallOptions& options) {
@@ -103,8 +114,13 @@ nlohmann::json callPlugin(const CallOptions& options) {
     const ClientTable clients = readClientList(home);
     TranscriptFile transcript;
     setenv("CONSUMIDOR_HOME", home.c_str(), 1);
-    setenv("CONSUMIDOR_SCRIPT",
-           options.script.empty() ? "/dev/null" : fs::absolute(options.script).c_str(), 1);
+    if (!options.script.empty()) {
+        setenv("CONSUMIDOR_SCRIPT", fs::absolute(options.script).c_str(), 1);
+    } else if (hasDisplay()) {
+        unsetenv("CONSUMIDOR_SCRIPT");  // the operator gets the form on the screen
+    } else {
+        setenv("CONSUMIDOR_SCRIPT", "/dev/null", 1);  // no screen: the form is left at once
+    }
     setenv("CONSUMIDOR_TRANSCRIPT", transcript.path().c_str(), 1);
     const PesqConsumidorFn pesqConsumidor = loadEntryPoint(options.plugin);
 

@@ -11,7 +11,7 @@ namespace consumidor::host {
 struct CallOptions {
     std::filesystem::path home;
     std::filesystem::path plugin;
-    std::filesystem::path script;  // empty: the form is left at once, as a cancel
+    std::filesystem::path script;  // empty: the form on the screen, or left at once without one
     std::string mode = "VENDA";
     std::string output5;
     std::string output8;

@@ -10,6 +10,7 @@
 #include "platform/devices/NotConfigured.h"
 #include "platform/devices/RecordingCustomerDisplay.h"
 #include "platform/devices/SerialCustomerDisplay.h"
+#include "platform/qt/QtUi.h"
 #include "platform/scripted/ScriptedUi.h"
 
 namespace consumidor {
@@ -19,14 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Config;
 
-std::unique_ptr<platform::Ui> makeUi(const Config& config) {
-    const auto script = config.get(setting::kScript);
-    if (!script) {
-        throw std::runtime_error(
-            "nenhuma interface disponível: defina CONSUMIDOR_SCRIPT com um roteiro para operar "
-            "sem tela");
+// A script runs the form without a screen; otherwise the operator gets the Qt window, which
+// fails with a clear message when the process has no display.
+std::unique_ptr<platform::Ui> makeUi(const Config& config, db::Database& database) {
+    if (const auto script = config.get(setting::kScript)) {
+        return std::make_unique<platform::scripted::ScriptedUi>(fs::path(*script));
     }
-    return std::make_unique<platform::scripted::ScriptedUi>(fs::path(*script));
+    return std::make_unique<platform::qt::QtUi>(database);
 }
 
 // "serial:/dev/ttyUSB0:9600" drives a display on a serial port; "file:PATH" records what
@@ -65,7 +65,11 @@ std::string applicationTitle() {
 Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
     : environment_(platform::Environment::discover()) {
     const Config& config = environment_.config;
-    ui_ = makeUi(config);
+    database_ = std::make_unique<db::Database>(
+        std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>(),
+                                                 std::make_shared<db::OdbcDriver>()},
+        [this] { return connectionString(environment_); });
+    ui_ = makeUi(config, *database_);
     if (const auto file = config.get(setting::kTranscript)) {
         transcript_ = fs::path(*file);
     }
@@ -73,10 +77,6 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
     badgeReaders_ = std::make_unique<platform::NotConfiguredBadgeReaders>();
     pinPad_ = std::make_unique<platform::NotConfiguredPinPad>();
     central_ = std::make_unique<platform::NotConfiguredCentralServices>();
-    database_ = std::make_unique<db::Database>(
-        std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>(),
-                                                 std::make_shared<db::OdbcDriver>()},
-        [this] { return connectionString(environment_); });
     messages_ = std::make_unique<TMessages>(
         config.value(setting::kSupportEmail, std::string(kDefaultSupportEmail)));
     const auto secret = config.get(setting::kSecret);
