@@ -119,6 +119,17 @@ CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_CDIDCONSUMID_ZERO
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_CDCONSUMIDOR_ZERO
     ON CONSUMIDOR (upper(ltrim(CDCONSUMIDOR, '0 !"#$%&''()*+-./:;<=>?@[\]^_`{|}~')));
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_MATRICULA ON CONSUMIDOR (substr(CDCONSUMIDOR, 15, 7));
+-- The search by initials reads ranges of these: names in capitals from their start, and
+-- identifiers, codes and CPFs in capitals reversed, so that "ends with" is also a range from
+-- the start. reverse() is the connection's own function, registered when it opens: a program
+-- writing consumers without it fails on these indexes.
+CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_NMCONSUMIDOR_START ON CONSUMIDOR (upper(NMCONSUMIDOR));
+CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_CDIDCONSUMID_END
+    ON CONSUMIDOR (reverse(upper(CDIDCONSUMID)));
+CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_CDCONSUMIDOR_END
+    ON CONSUMIDOR (reverse(upper(CDCONSUMIDOR)));
+CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_NRCPFRESPCON_END
+    ON CONSUMIDOR (reverse(upper(NRCPFRESPCON)));
 -- Counting a branch's searchable consumers reads this index alone; the fingerprint
 -- statements visit only the consumers that hold a template.
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_CLIENTE_SIT_TIPO
