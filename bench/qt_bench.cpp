@@ -1,0 +1,294 @@
+// qt_bench: the operator's screen on Qt, offscreen. From a first call (the Qt user
+// interface, the package and the form made anew) to the form's first paint; from a later call
+// of the same form to its paint; the search list's first paint over 300,000 consumers and one
+// pass of its type-to-filter. Beside them, the baseline of the same run: an empty window shown
+// until it paints ("ratio" divides by it).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include "bench/LoopTimer.h"
+#include "db/StatementText.h"
+#include "db/datapacket/DataPacket.h"
+#include "db/sqlite/SqliteConnection.h"
+#include "db/sqlite/SqliteDriver.h"
+#include "entry/Package.h"
+#include "include/consumidor/PesqConsumidor.h"
+#include "platform/devices/NotConfigured.h"
+#include "platform/devices/RecordingCustomerDisplay.h"
+#include "platform/qt/QtUi.h"
+#include "platform/qt/RowFilter.h"
+
+namespace {
+
+using namespace consumidor;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLargeList = 300'000;
+
+// Calls action once a widget that watch picks is painted, then lets the loop go on.
+class PaintWatch : public QObject {
+  public:
+    using Pick = std::function<bool(const QWidget&)>;
+    PaintWatch(Pick pick, std::function<void()> action)
+        : pick_(std::move(pick)), action_(std::move(action)) {
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    Clock::time_point paintedAt() const { return paintedAt_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!fired_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            pick_(static_cast<const QWidget&>(*watched))) {
+            fired_ = true;
+            // Runs after the paint event was handled: the widget is painted by then.
+            QTimer::singleShot(0, qApp, [this] {
+                paintedAt_ = Clock::now();
+                action_();
+            });
+        }
+        return false;
+    }
+
+  private:
+    Pick pick_;
+    std::function<void()> action_;
+    bool fired_ = false;
+    Clock::time_point paintedAt_;
+};
+
+bool inFormWindow(const QWidget& w) {
+    return w.window()->objectName() == "formWindow";
+}
+bool isSearchGrid(const QWidget& w) {
+    return w.parentWidget() != nullptr && w.parentWidget()->objectName() == "table";
+}
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A till in a temporary home: parameter file, an SQLite central database with the demo
+// consumers of the tests, the host's client list.
+class Till {
+  public:
+    Till() {
+        std::string pattern = (fs::temp_directory_path() / "consumidor-qt-bench-XXXXXX").string();
+        home_ = mkdtemp(pattern.data());
+        db::SqliteConnection central(database());
+        central.executeScript(std::string(db::schemaScript(db::Dialect::SQLite)));
+        central.executeScript(fileText(CONSUMIDOR_BENCH_CENTRAL_DATA));
+        TerminalParameters params;
+        params.IDESQUEMA = "400";
+        params.CDFILIAL = "0001";
+        params.IDPERDIGCONS = "N";
+        params.IDHABCPFPINPAD = "N";
+        db::saveDataPacket(toParameterFile(params), home_ / kParameterFileName);
+        clients_.columns = {"CDCLIENTE", "NMRAZSOCCLIE", "NMFANTCLIE", "NRINSJURCLIE",
+                            "IDTPIJURCLIE"};
+        clients_.rows = {
+            {"000001", "Metalúrgica Exemplo Ltda.", "Metalúrgica Exemplo", "11222333000181", "J"}};
+    }
+    ~Till() { fs::remove_all(home_); }
+
+    std::string database() const { return (home_ / "central.db").string(); }
+
+    // The Qt user interface and the package, with no form yet.
+    void open() {
+        db_ = std::make_unique<db::Database>(
+            std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>()},
+            [this] { return "sqlite:" + database(); });
+        ui_ = std::make_unique<platform::qt::QtUi>(*db_);
+        const FormContext context{*ui_,       peripherals(), *db_,       messages_,
+                                  scrambler_, home_,         "qt_bench", displayOk_};
+        package_ = std::make_unique<Package>(
+            [context] { return std::make_unique<TfrmInfConsumidor>(context); }, *ui_, display_,
+            messages_, form_, displayOk_);
+    }
+
+    void close() {
+        package_.reset();
+        ui_.reset();
+        db_.reset();
+    }
+
+    // One call that the operator leaves as soon as the form is painted; the time to paint.
+    Clock::duration callUntilPainted() {
+        const PaintWatch watch(inFormWindow, [this] { form_->click("sbtcancelar"); });
+        std::array<std::string, 28> outputs;
+        std::array<std::string*, 28> out;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] = &outputs[i];
+        }
+        const auto start = Clock::now();
+        package_->PesqConsumidor({"VENDA", &clients_, "", "1", "", ""}, out);
+        return watch.paintedAt() - start;
+    }
+
+    platform::qt::QtUi& ui() { return *ui_; }
+
+  private:
+    platform::Peripherals peripherals() {
+        return {.display = &display_,
+                .terminalKeyboard = false,
+                .badgeReaders = &badgeReaders_,
+                .pinPad = &pinPad_,
+                .central = &central_};
+    }
+
+    fs::path home_;
+    ClientTable clients_;
+    platform::RecordingCustomerDisplay display_;
+    platform::NotConfiguredBadgeReaders badgeReaders_;
+    platform::NotConfiguredPinPad pinPad_;
+    platform::NotConfiguredCentralServices central_;
+    TMessages messages_;
+    Scrambler scrambler_{"qt-bench"};
+    bool displayOk_ = false;
+    TfrmInfConsumidor* form_ = nullptr;
+    std::unique_ptr<db::Database> db_;
+    std::unique_ptr<platform::qt::QtUi> ui_;
+    std::unique_ptr<Package> package_;
+};
+
+double baselineNanos = 0;
+
+void reportAgainstBaseline(benchmark::State& state, const bench::LoopTimer& timer) {
+    const double nanos = timer.nanosPer(state.iterations());
+    state.counters["ms"] = nanos / 1e6;
+    if (baselineNanos > 0) {
+        state.counters["ratio"] = nanos / baselineNanos;
+    }
+}
+
+// The baseline: an empty top-level window shown until it paints, then hidden.
+void BM_Baseline_EmptyWindowPaint(benchmark::State& state) {
+    QWidget window;
+    window.resize(640, 400);
+    const bench::LoopTimer timer;
+    for (auto _ : state) {
+        QEventLoop loop;
+        const PaintWatch watch([&](const QWidget& w) { return &w == &window; },
+                               [&] { loop.quit(); });
+        window.show();
+        loop.exec();
+        window.hide();
+    }
+    baselineNanos = timer.nanosPer(state.iterations());
+    state.counters["ms"] = baselineNanos / 1e6;
+}
+
+// A new user interface, package and form for each call: the first call a host makes.
+void BM_FirstCall_FormPainted(benchmark::State& state) {
+    Till till;
+    double totalNanos = 0;
+    for (auto _ : state) {
+        till.open();
+        totalNanos += std::chrono::duration<double, std::nano>(till.callUntilPainted()).count();
+        state.PauseTiming();
+        till.close();
+        state.ResumeTiming();
+    }
+    const double nanos = totalNanos / static_cast<double>(state.iterations());
+    state.counters["ms"] = nanos / 1e6;
+    state.counters["ratio"] = baselineNanos > 0 ? nanos / baselineNanos : 0;
+}
+
+// The same form shown again: every call after the first.
+void BM_LaterCall_FormPainted(benchmark::State& state) {
+    Till till;
+    till.open();
+    till.callUntilPainted();
+    double totalNanos = 0;
+    for (auto _ : state) {
+        totalNanos += std::chrono::duration<double, std::nano>(till.callUntilPainted()).count();
+    }
+    const double nanos = totalNanos / static_cast<double>(state.iterations());
+    state.counters["ms"] = nanos / 1e6;
+    state.counters["ratio"] = baselineNanos > 0 ? nanos / baselineNanos : 0;
+}
+
+db::DataSet& largeList() {
+    static db::DataSet data = [] {
+        db::DataSet d({{.name = "CDIDCONSUMID"},
+                       {.name = "NMCONSUMIDOR"},
+                       {.name = "NMFANTCLIE"},
+                       {.name = "CDCONSUMIDOR"},
+                       {.name = "NRCPFRESPCON"}});
+        d.reserve(kLargeList);
+        for (int i = 0; i < kLargeList; ++i) {
+            const std::string n = std::to_string(i);
+            d.appendRow(std::vector<db::Value>{n, "Consumidor " + n, std::string("Hospital"),
+                                               std::string(21 - n.size(), '0') + n,
+                                               std::string("52998224725")});
+        }
+        d.first();
+        return d;
+    }();
+    return data;
+}
+
+const platform::SearchRequest kListRequest{"Consumidores",
+                                           {{"CDIDCONSUMID", "Crachá/Código Identificação"},
+                                            {"NMCONSUMIDOR", "Nome do Consumidor", 40},
+                                            {"NMFANTCLIE", "Cliente"},
+                                            {"CDCONSUMIDOR", "Matrícula/Código"},
+                                            {"NRCPFRESPCON", "Nr. Cpf"}}};
+
+// The search list over 300,000 rows, from the call to the grid's first paint.
+void BM_Search300k_FirstPaint(benchmark::State& state) {
+    db::Database unused({}, [] { return std::string(); });
+    platform::qt::QtUi ui(unused);
+    db::DataSet& data = largeList();
+    const bench::LoopTimer timer;
+    for (auto _ : state) {
+        const PaintWatch watch(isSearchGrid, [] { QApplication::activeModalWidget()->close(); });
+        benchmark::DoNotOptimize(ui.search(data, kListRequest));
+    }
+    reportAgainstBaseline(state, timer);
+}
+
+// One pass of the type-to-filter over 300,000 rows, the first character typed (no earlier
+// answer to narrow).
+void BM_Search300k_FilterPass(benchmark::State& state) {
+    const db::DataSet& data = largeList();
+    const bench::LoopTimer timer;
+    for (auto _ : state) {
+        platform::qt::RowFilter filter(data, {0, 1, 2, 3, 4});
+        filter.setText("consumidor 12");
+        benchmark::DoNotOptimize(filter.rowCount());
+    }
+    reportAgainstBaseline(state, timer);
+}
+
+BENCHMARK(BM_Baseline_EmptyWindowPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FirstCall_FormPainted)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LaterCall_FormPainted)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Search300k_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Search300k_FilterPass)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
