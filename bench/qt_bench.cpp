@@ -168,11 +168,11 @@ class Till {
 
 double baselineNanos = 0;
 
-void reportAgainstBaseline(benchmark::State& state, const bench::LoopTimer& timer) {
-    const double nanos = timer.nanosPer(state.iterations());
-    state.counters["ms"] = nanos / 1e6;
+// The time of one iteration in milliseconds and as a multiple of the baseline.
+void report(benchmark::State& state, double nanosPerIteration) {
+    state.counters["ms"] = nanosPerIteration / 1e6;
     if (baselineNanos > 0) {
-        state.counters["ratio"] = nanos / baselineNanos;
+        state.counters["ratio"] = nanosPerIteration / baselineNanos;
     }
 }
 
@@ -204,9 +204,7 @@ void BM_FirstCall_FormPainted(benchmark::State& state) {
         till.close();
         state.ResumeTiming();
     }
-    const double nanos = totalNanos / static_cast<double>(state.iterations());
-    state.counters["ms"] = nanos / 1e6;
-    state.counters["ratio"] = baselineNanos > 0 ? nanos / baselineNanos : 0;
+    report(state, totalNanos / static_cast<double>(state.iterations()));
 }
 
 // The same form shown again: every call after the first.
@@ -218,9 +216,7 @@ void BM_LaterCall_FormPainted(benchmark::State& state) {
     for (auto _ : state) {
         totalNanos += std::chrono::duration<double, std::nano>(till.callUntilPainted()).count();
     }
-    const double nanos = totalNanos / static_cast<double>(state.iterations());
-    state.counters["ms"] = nanos / 1e6;
-    state.counters["ratio"] = baselineNanos > 0 ? nanos / baselineNanos : 0;
+    report(state, totalNanos / static_cast<double>(state.iterations()));
 }
 
 db::DataSet& largeList() {
@@ -260,7 +256,7 @@ void BM_Search300k_FirstPaint(benchmark::State& state) {
         const PaintWatch watch(isSearchGrid, [] { QApplication::activeModalWidget()->close(); });
         benchmark::DoNotOptimize(ui.search(data, kListRequest));
     }
-    reportAgainstBaseline(state, timer);
+    report(state, timer.nanosPer(state.iterations()));
 }
 
 // One pass of the type-to-filter over 300,000 rows, the first character typed (no earlier
@@ -273,7 +269,7 @@ void BM_Search300k_FilterPass(benchmark::State& state) {
         filter.setText("consumidor 12");
         benchmark::DoNotOptimize(filter.rowCount());
     }
-    reportAgainstBaseline(state, timer);
+    report(state, timer.nanosPer(state.iterations()));
 }
 
 BENCHMARK(BM_Baseline_EmptyWindowPaint)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -49,9 +49,13 @@ ControlView buttonView(const Control& c, QWidget* parent, const ClickHandler& on
     return {button, [button](const Control& s) {
                 button->setCaption(captionOf(s));
                 const auto background = colourOf(s.colour());
-                button->setStyleSheet(
+                const QString style =
                     background ? QStringLiteral("background-color: %1;").arg(background->name())
-                               : QString());
+                               : QString();
+                // Setting a style sheet polishes the button anew: only when it changes.
+                if (style != button->styleSheet()) {
+                    button->setStyleSheet(style);
+                }
             }};
 }
 

@@ -12,8 +12,6 @@
 namespace consumidor {
 namespace {
 
-using test::later;
-using test::once;
 using test::press;
 using test::whenDialogOpens;
 
