@@ -50,8 +50,13 @@ struct Overloaded : Ts... {
 template <typename... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
+[[noreturn]] void notA(std::string_view kind, std::string_view text, const std::string& fieldName) {
+    conversionError(fieldName, quoted(text) + " is not a valid " + std::string(kind));
+}
+
 [[noreturn]] void notA(std::string_view kind, const Value& v, const std::string& fieldName) {
-    conversionError(fieldName, quoted(toText(v)) + " is not a valid " + std::string(kind));
+    const std::string text = toText(v);
+    notA(kind, std::string_view(text), fieldName);
 }
 
 }  // namespace
@@ -90,10 +95,7 @@ std::int64_t integerFor(const Value& v, const std::string& fieldName) {
     auto fail = [&]() -> std::int64_t { notA("integer", v, fieldName); };
     return std::visit(
         Overloaded{
-            [&](const std::string& s) {
-                auto parsed = parseInteger(s);
-                return parsed ? *parsed : fail();
-            },
+            [&](const std::string& s) { return integerFromText(s, fieldName); },
             [](std::int64_t i) { return i; },
             [&](double d) { return isIntegral(d) ? static_cast<std::int64_t>(d) : fail(); },
             [](bool b) { return std::int64_t{b ? 1 : 0}; },
@@ -105,10 +107,7 @@ std::int64_t integerFor(const Value& v, const std::string& fieldName) {
 double floatFor(const Value& v, const std::string& fieldName) {
     auto fail = [&]() -> double { notA("number", v, fieldName); };
     return std::visit(Overloaded{
-                          [&](const std::string& s) {
-                              auto parsed = parseFloat(s);
-                              return parsed ? *parsed : fail();
-                          },
+                          [&](const std::string& s) { return floatFromText(s, fieldName); },
                           [](std::int64_t i) { return static_cast<double>(i); },
                           [](double d) { return d; },
                           [](bool b) { return b ? 1.0 : 0.0; },
@@ -120,10 +119,7 @@ double floatFor(const Value& v, const std::string& fieldName) {
 bool booleanFor(const Value& v, const std::string& fieldName) {
     auto fail = [&]() -> bool { notA("boolean", v, fieldName); };
     return std::visit(Overloaded{
-                          [&](const std::string& s) {
-                              auto parsed = parseBoolean(s);
-                              return parsed ? *parsed : fail();
-                          },
+                          [&](const std::string& s) { return booleanFromText(s, fieldName); },
                           [](std::int64_t i) { return i != 0; },
                           [](double d) { return d != 0; },
                           [](bool b) { return b; },
@@ -137,12 +133,38 @@ DateTime dateTimeFor(const Value& v, const std::string& fieldName) {
         return *t;
     }
     if (const auto* s = std::get_if<std::string>(&v)) {
-        try {
-            return parseDateTime(trimmed(*s));
-        } catch (const DataError&) {
-        }
+        return dateTimeFromText(*s, fieldName);
     }
     notA("date and time", v, fieldName);
+}
+
+std::int64_t integerFromText(std::string_view text, const std::string& fieldName) {
+    if (auto parsed = parseInteger(text)) {
+        return *parsed;
+    }
+    notA("integer", text, fieldName);
+}
+
+double floatFromText(std::string_view text, const std::string& fieldName) {
+    if (auto parsed = parseFloat(text)) {
+        return *parsed;
+    }
+    notA("number", text, fieldName);
+}
+
+bool booleanFromText(std::string_view text, const std::string& fieldName) {
+    if (auto parsed = parseBoolean(text)) {
+        return *parsed;
+    }
+    notA("boolean", text, fieldName);
+}
+
+DateTime dateTimeFromText(std::string_view text, const std::string& fieldName) {
+    try {
+        return parseDateTime(trimmed(text));
+    } catch (const DataError&) {
+        notA("date and time", text, fieldName);
+    }
 }
 
 }  // namespace consumidor::db

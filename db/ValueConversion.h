@@ -28,4 +28,10 @@ double floatFor(const Value& v, const std::string& fieldName);
 bool booleanFor(const Value& v, const std::string& fieldName);
 DateTime dateTimeFor(const Value& v, const std::string& fieldName);
 
+// The same conversions of a text as a driver hands it over, without building a Value.
+std::int64_t integerFromText(std::string_view text, const std::string& fieldName);
+double floatFromText(std::string_view text, const std::string& fieldName);
+bool booleanFromText(std::string_view text, const std::string& fieldName);
+DateTime dateTimeFromText(std::string_view text, const std::string& fieldName);
+
 }  // namespace consumidor::db
