@@ -27,6 +27,12 @@ std::vector<std::string_view> splitFieldNames(std::string_view names) {
     }
 }
 
+// Kept out of line so that the check before it, made for every cell of a fetch, stays small.
+[[noreturn]] void tooManyValues(std::size_t fields) {
+    throw DataError("A row of more than " + std::to_string(fields) + " values cannot fill " +
+                    std::to_string(fields) + " fields");
+}
+
 }  // namespace
 
 DataSet::DataSet() = default;
@@ -114,19 +120,16 @@ void DataSet::appendRow(std::span<const Value> values) {
         throw DataError("A row of " + std::to_string(values.size()) + " values cannot fill " +
                         std::to_string(columns_.size()) + " fields");
     }
-    bool visible = true;
-    try {
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            columns_[i].append(values[i], defs_[i].name);
-        }
-        visible = !filtering() ||
-                  TextMatch(columns_[requireField(filter_->field)], filter_->value)(rows_);
-    } catch (const DataError&) {
-        for (auto& column : columns_) {
-            column.truncate(rows_);
-        }
-        throw;
+    RowAppender row(*this);
+    for (const Value& v : values) {
+        row.append(v);
     }
+    row.finish();
+}
+
+void DataSet::commitRow() {
+    const bool visible =
+        !filtering() || TextMatch(columns_[requireField(filter_->field)], filter_->value)(rows_);
     if (visible && filtering()) {
         view_.push_back(static_cast<std::uint32_t>(rows_));
     }
@@ -135,6 +138,62 @@ void DataSet::appendRow(std::span<const Value> values) {
         cursor_ = 0;
         eof_ = false;
     }
+}
+
+void DataSet::dropUncommittedCells() {
+    for (auto& column : columns_) {
+        column.truncate(rows_);
+    }
+}
+
+DataSet::RowAppender::RowAppender(DataSet& ds) : ds_(ds) {
+    ds_.requireActive();
+}
+
+DataSet::RowAppender::~RowAppender() {
+    if (!finished_) {
+        ds_.dropUncommittedCells();
+    }
+}
+
+std::size_t DataSet::RowAppender::nextField() {
+    if (cells_ >= ds_.columns_.size()) {
+        tooManyValues(ds_.columns_.size());
+    }
+    return cells_++;
+}
+
+void DataSet::RowAppender::append(const Value& v) {
+    const std::size_t field = nextField();
+    ds_.columns_[field].append(v, ds_.defs_[field].name);
+}
+
+void DataSet::RowAppender::appendNull() {
+    ds_.columns_[nextField()].appendNull();
+}
+
+void DataSet::RowAppender::appendText(std::string_view text) {
+    const std::size_t field = nextField();
+    ds_.columns_[field].appendText(text, ds_.defs_[field].name);
+}
+
+void DataSet::RowAppender::appendInteger(std::int64_t i) {
+    const std::size_t field = nextField();
+    ds_.columns_[field].appendInteger(i, ds_.defs_[field].name);
+}
+
+void DataSet::RowAppender::appendFloat(double d) {
+    const std::size_t field = nextField();
+    ds_.columns_[field].appendFloat(d, ds_.defs_[field].name);
+}
+
+void DataSet::RowAppender::finish() {
+    if (cells_ != ds_.columns_.size()) {
+        throw DataError("A row of " + std::to_string(cells_) + " values cannot fill " +
+                        std::to_string(ds_.columns_.size()) + " fields");
+    }
+    ds_.commitRow();
+    finished_ = true;
 }
 
 void DataSet::reserve(std::size_t rows) {
@@ -222,7 +281,9 @@ Value DataSet::cell(int recNo, int field) const {
 }
 
 std::string DataSet::cellText(int recNo, int field) const {
-    return toText(cell(recNo, field));
+    requireFieldIndex(field);
+    requireRow(recNo);
+    return columns_[field].textForm(physicalRow(recNo));
 }
 
 bool DataSet::locate(std::string_view fieldNames, std::span<const std::string> values) {

@@ -2,10 +2,11 @@
 // An in-memory table of rows fetched from the database or loaded from a file, with a cursor,
 // lookups by field name, Locate and a single-field equality filter.
 //
-// Cells are stored by column: texts in one character arena per column with 32-bit end
-// offsets, numbers and date-times in flat vectors, nulls in a bitmap. A result of several
-// hundred thousand rows therefore costs a few bytes per cell plus the characters themselves,
-// never an object per cell.
+// Cells are stored by column: a text column as one- or two-byte ids into a dictionary of its
+// distinct texts while it holds few of them, otherwise in character arenas with 32-bit end
+// offsets; numbers and date-times in vectors of fixed-size pages; nulls in a bitmap. A result
+// of several hundred thousand rows therefore costs a few bytes per cell plus the characters of
+// its distinct texts, never an object per cell, and grows without copying itself.
 
 #include <cstdint>
 #include <optional>
@@ -87,6 +88,33 @@ public:
     // count does not match or a value cannot be converted.
     void appendRow(std::span<const Value> values);
     void reserve(std::size_t rows);
+
+    // Appends one row cell by cell, in field order, straight from a driver's buffers: no
+    // Value per cell. Cells convert as appendRow converts them. The row joins the dataset at
+    // finish(); an appender that ends before (an error midway) leaves no trace of its cells.
+    class RowAppender {
+    public:
+        explicit RowAppender(DataSet& ds);  // throws DataError on a closed dataset
+        ~RowAppender();
+        RowAppender(const RowAppender&) = delete;
+        RowAppender& operator=(const RowAppender&) = delete;
+
+        void append(const Value& v);
+        void appendNull();
+        void appendText(std::string_view text);
+        void appendInteger(std::int64_t i);
+        void appendFloat(double d);
+        // Throws DataError when the cells do not fill every field.
+        void finish();
+
+    private:
+        // The index of the field the next cell fills; throws DataError past the last one.
+        std::size_t nextField();
+
+        DataSet& ds_;
+        std::size_t cells_ = 0;
+        bool finished_ = false;
+    };
     // Replaces structure and rows with a copy of another dataset's, cursor on the first row.
     // The dataset keeps its own filter and change-log setting, as a component keeps its
     // properties across reopening.
@@ -140,6 +168,10 @@ private:
     struct Column;
 
     bool filtering() const { return filtered_ && filter_.has_value(); }
+    // Counts the row whose cells every column has just received, showing it when it passes
+    // the filter.
+    void commitRow();
+    void dropUncommittedCells();
     std::size_t physicalRow(int recNo) const;
     // Physical rows whose cell of the filter's field has exactly the filter's text.
     std::vector<std::uint32_t> rowsMatching(const FieldEquals& filter) const;

@@ -72,15 +72,6 @@ FieldType storedType(int storageClass) {
     }
 }
 
-// Assigns a text to a row cell, reusing the cell's buffer from the previous row.
-void assignText(Value& cell, const char* data, std::size_t size) {
-    if (auto* s = std::get_if<std::string>(&cell)) {
-        s->assign(data, size);
-    } else {
-        cell.emplace<std::string>(data, size);
-    }
-}
-
 // Resets the statement when a use ends, however it ends.
 class ResetOnExit {
 public:
@@ -131,10 +122,10 @@ DataSet SqliteStatement::query(const Params& params) {
     bind(params);
     bool hasRow = step();
     DataSet rows(fieldsOfFirstRow(hasRow));
-    std::vector<Value> row(static_cast<std::size_t>(sqlite3_column_count(stmt_)));
     for (; hasRow; hasRow = step()) {
+        DataSet::RowAppender row(rows);
         readRow(row);
-        rows.appendRow(row);
+        row.finish();
     }
     rows.first();
     return rows;
@@ -206,23 +197,28 @@ std::vector<FieldDef> SqliteStatement::fieldsOfFirstRow(bool hasRow) const {
     return fields;
 }
 
-void SqliteStatement::readRow(std::vector<Value>& row) const {
-    for (int i = 0; i < static_cast<int>(row.size()); ++i) {
-        Value& cell = row[static_cast<std::size_t>(i)];
-        switch (sqlite3_column_type(stmt_, i)) {
+// Each cell is read through its sqlite3_value: the connection is entered once per cell, where
+// sqlite3_column_type, _text and _bytes would each enter and leave it. Such a value may be read
+// only while no other thread uses the connection, which holds: a connection serves one thread
+// at a time. Texts go to the dataset straight from SQLite's buffer.
+void SqliteStatement::readRow(DataSet::RowAppender& row) const {
+    const int count = sqlite3_column_count(stmt_);
+    for (int i = 0; i < count; ++i) {
+        sqlite3_value* cell = sqlite3_column_value(stmt_, i);
+        switch (sqlite3_value_type(cell)) {
             case SQLITE_NULL:
-                cell = std::monostate{};
+                row.appendNull();
                 break;
             case SQLITE_INTEGER:
-                cell = static_cast<std::int64_t>(sqlite3_column_int64(stmt_, i));
+                row.appendInteger(sqlite3_value_int64(cell));
                 break;
             case SQLITE_FLOAT:
-                cell = sqlite3_column_double(stmt_, i);
+                row.appendFloat(sqlite3_value_double(cell));
                 break;
             default: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-                assignText(cell, text == nullptr ? "" : text,
-                           static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)));
+                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+                const auto size = static_cast<std::size_t>(sqlite3_value_bytes(cell));
+                row.appendText(text == nullptr ? std::string_view() : std::string_view(text, size));
             }
         }
     }

@@ -31,7 +31,8 @@ private:
     bool step();  // true while a row is ready
     void reset();
     std::vector<FieldDef> fieldsOfFirstRow(bool hasRow) const;
-    void readRow(std::vector<Value>& row) const;
+    // Hands the current row's cells to the dataset as SQLite holds them.
+    void readRow(DataSet::RowAppender& row) const;
     [[noreturn]] void fail() const;
 
     sqlite3* db_;
