@@ -257,10 +257,22 @@ void ColumnStore::reserve(std::size_t rows) {
     nulls_.reserve(rows);
 }
 
+// Only the value vector of the column's type ever holds anything; an empty result, common
+// among lookups, has nothing to give back.
 void ColumnStore::shrinkToFit() {
-    texts_.shrinkToFit();
-    ints_.shrinkToFit();
-    floats_.shrinkToFit();
+    if (rows() == 0) {
+        return;
+    }
+    switch (type_) {
+        case FieldType::Text:
+            texts_.shrinkToFit();
+            break;
+        case FieldType::Float:
+            floats_.shrinkToFit();
+            break;
+        default:
+            ints_.shrinkToFit();
+    }
     nulls_.shrinkToFit();
 }
 
