@@ -81,7 +81,7 @@ std::string quoted(const std::string& name) {
 }
 
 std::vector<std::string> benchSchemas(db::OdbcConnection& admin) {
-    db::DataSet rows = admin.query(
+    core::DataSet rows = admin.query(
         "SELECT schema_name AS NAME FROM information_schema.schemata "
         "WHERE schema_name LIKE 'consumidor\\_bench\\_%'",
         {});

@@ -1,8 +1,10 @@
 #include "bench/Lookups.h"
 
-#include "platform/services/Text.h"
+#include "core/Text.h"
 
 namespace consumidor::bench {
+
+using core::Ajusta;
 
 namespace {
 

@@ -22,7 +22,7 @@ PointQuery::PointQuery(db::Database& db, const SampleConsumer& consumer)
     : db_(&db), params_{{"P_CDCLIENTE", consumer.client}, {"P_CDCONSUMIDOR", consumer.code}} {}
 
 void PointQuery::run() {
-    db::DataSet rows = db_->connection().query(kByPrimaryKey, params_);
+    core::DataSet rows = db_->connection().query(kByPrimaryKey, params_);
     benchmark::DoNotOptimize(rows.fieldByName("NMCONSUMIDOR").asString());
 }
 

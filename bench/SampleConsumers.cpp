@@ -32,19 +32,19 @@ constexpr const char* kCardHolder =
     " ORDER BY CONSUMIDOR.CDCONSUMIDOR LIMIT 1";
 
 std::string middleCode(db::Connection& connection, long long consumers) {
-    db::DataSet rows =
+    core::DataSet rows =
         connection.query(kMiddleCode, {{"P_SKIP", static_cast<std::int64_t>(consumers / 2)}});
     if (rows.isEmpty()) {
-        throw db::DataError("The benchmark database holds no consumers");
+        throw core::DataError("The benchmark database holds no consumers");
     }
     return rows.fieldByName("CDCONSUMIDOR").asString();
 }
 
 SampleConsumer firstFrom(db::Connection& connection, const char* sql, const std::string& from,
                          const char* what) {
-    db::DataSet rows = connection.query(sql, {{"P_FROM", from}});
+    core::DataSet rows = connection.query(sql, {{"P_FROM", from}});
     if (rows.isEmpty()) {
-        throw db::DataError(std::string("The benchmark database holds no ") + what);
+        throw core::DataError(std::string("The benchmark database holds no ") + what);
     }
     return {rows.fieldByName("CDCLIENTE").asString(), rows.fieldByName("CDCONSUMIDOR").asString(),
             rows.fieldByName("CDIDCONSUMID").asString(),

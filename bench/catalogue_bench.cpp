@@ -79,7 +79,7 @@ void lookupBenchmark(benchmark::State& state, Backend& backend, const Lookup& lo
         state.counters["ratio"] =
             timer.nanosPer(state.iterations()) / backend.pointQuery.nanosPerRun();
         state.counters["rows"] = rows;
-    } catch (const db::DataError& e) {
+    } catch (const core::DataError& e) {
         state.SkipWithError(e.what());
     }
 }

@@ -20,8 +20,8 @@
 #include "db/datapacket/DataPacket.h"
 #include "entry/Package.h"
 #include "include/consumidor/PesqConsumidor.h"
-#include "platform/devices/NotConfigured.h"
-#include "platform/devices/RecordingCustomerDisplay.h"
+#include "platform/peripherals/NotConfigured.h"
+#include "platform/peripherals/RecordingCustomerDisplay.h"
 #include "platform/scripted/ScriptedUi.h"
 
 namespace {
@@ -35,7 +35,7 @@ ClientTable clientsOf(db::Database& db) {
     ClientTable table;
     table.columns = {"CDCLIENTE",  "CDEXCLIENTE",  "IDUTCRIPTCRACHA", "NMRAZSOCCLIE",
                      "NMFANTCLIE", "NRINSJURCLIE", "IDTPIJURCLIE"};
-    db::DataSet clients = db.connection().query("SELECT CDCLIENTE, NMFANTCLIE FROM CLIENTE", {});
+    core::DataSet clients = db.connection().query("SELECT CDCLIENTE, NMFANTCLIE FROM CLIENTE", {});
     for (clients.first(); !clients.eof(); clients.next()) {
         const std::string code = clients.fieldByName("CDCLIENTE").asString();
         const std::string name = clients.fieldByName("NMFANTCLIE").asString();

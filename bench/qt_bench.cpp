@@ -24,8 +24,8 @@
 #include "db/sqlite/SqliteDriver.h"
 #include "entry/Package.h"
 #include "include/consumidor/PesqConsumidor.h"
-#include "platform/devices/NotConfigured.h"
-#include "platform/devices/RecordingCustomerDisplay.h"
+#include "platform/peripherals/NotConfigured.h"
+#include "platform/peripherals/RecordingCustomerDisplay.h"
 #include "platform/qt/QtUi.h"
 #include "platform/qt/RowFilter.h"
 
@@ -219,9 +219,9 @@ void BM_LaterCall_FormPainted(benchmark::State& state) {
     report(state, totalNanos / static_cast<double>(state.iterations()));
 }
 
-db::DataSet& largeList() {
-    static db::DataSet data = [] {
-        db::DataSet d({{.name = "CDIDCONSUMID"},
+core::DataSet& largeList() {
+    static core::DataSet data = [] {
+        core::DataSet d({{.name = "CDIDCONSUMID"},
                        {.name = "NMCONSUMIDOR"},
                        {.name = "NMFANTCLIE"},
                        {.name = "CDCONSUMIDOR"},
@@ -229,7 +229,7 @@ db::DataSet& largeList() {
         d.reserve(kLargeList);
         for (int i = 0; i < kLargeList; ++i) {
             const std::string n = std::to_string(i);
-            d.appendRow(std::vector<db::Value>{n, "Consumidor " + n, std::string("Hospital"),
+            d.appendRow(std::vector<core::Value>{n, "Consumidor " + n, std::string("Hospital"),
                                                std::string(21 - n.size(), '0') + n,
                                                std::string("52998224725")});
         }
@@ -250,7 +250,7 @@ const platform::SearchRequest kListRequest{"Consumidores",
 void BM_Search300k_FirstPaint(benchmark::State& state) {
     db::Database unused({}, [] { return std::string(); });
     platform::qt::QtUi ui(unused);
-    db::DataSet& data = largeList();
+    core::DataSet& data = largeList();
     const bench::LoopTimer timer;
     for (auto _ : state) {
         const PaintWatch watch(isSearchGrid, [] { QApplication::activeModalWidget()->close(); });
@@ -262,7 +262,7 @@ void BM_Search300k_FirstPaint(benchmark::State& state) {
 // One pass of the type-to-filter over 300,000 rows, the first character typed (no earlier
 // answer to narrow).
 void BM_Search300k_FilterPass(benchmark::State& state) {
-    const db::DataSet& data = largeList();
+    const core::DataSet& data = largeList();
     const bench::LoopTimer timer;
     for (auto _ : state) {
         platform::qt::RowFilter filter(data, {0, 1, 2, 3, 4});

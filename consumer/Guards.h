@@ -1,7 +1,7 @@
 #pragma once
 // Small guards the form's flows use so that a step is undone however the flow ends.
 
-#include "db/DataSet.h"
+#include "core/DataSet.h"
 #include "platform/ControlModel.h"
 
 namespace consumidor {
@@ -22,7 +22,7 @@ private:
 // scope ends.
 class FilterCleared {
 public:
-    explicit FilterCleared(db::DataSet*& data) : data_(data) {}
+    explicit FilterCleared(core::DataSet*& data) : data_(data) {}
     ~FilterCleared() {
         if (data_ != nullptr) {
             data_->clearFilter();
@@ -32,7 +32,7 @@ public:
     FilterCleared& operator=(const FilterCleared&) = delete;
 
 private:
-    db::DataSet*& data_;
+    core::DataSet*& data_;
 };
 
 }  // namespace consumidor

@@ -1,8 +1,11 @@
 #include "consumer/SearchColumns.h"
 
-#include "platform/services/Documents.h"
+#include "core/Documents.h"
 
 namespace consumidor {
+
+using core::FormatMaskText;
+using core::PictPess;
 
 using platform::SearchColumn;
 
@@ -37,7 +40,7 @@ std::vector<SearchColumn> lookupColumns() {
 std::vector<SearchColumn> clientColumns() {
     return {
         {"NRINSJURCLIE", "Código", 0,
-         [](const db::DataSet& d, int row) {
+         [](const core::DataSet& d, int row) {
              return FormatMaskText(PictPess(d.cellText(row, d.fieldIndex("IDTPIJURCLIE"))),
                                    d.cellText(row, d.fieldIndex("NRINSJURCLIE")));
          }},

@@ -4,9 +4,11 @@
 #include <array>
 
 #include "entry/TfrmInfConsumidor.h"
-#include "platform/services/Documents.h"
+#include "core/Documents.h"
 
 namespace consumidor {
+
+using core::Ajusta_InscricaoKVO;
 
 void TfrmInfConsumidor::Vd_Cliente() {
     if (TipoPesquisa != 1) {

@@ -4,9 +4,13 @@
 
 #include "consumer/Guards.h"
 #include "entry/TfrmInfConsumidor.h"
-#include "platform/services/Text.h"
+#include "core/Text.h"
 
 namespace consumidor {
+
+using core::Ajusta;
+using core::EmptyString;
+using core::formatText;
 
 bool TfrmInfConsumidor::clientKnown() const { return !EmptyString(chosenClient()); }
 

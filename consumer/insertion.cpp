@@ -2,9 +2,11 @@
 // client, so that validation can then find it.
 
 #include "entry/TfrmInfConsumidor.h"
-#include "platform/services/Text.h"
+#include "core/Text.h"
 
 namespace consumidor {
+
+using core::Ajusta;
 
 namespace {
 
@@ -106,8 +108,8 @@ void TfrmInfConsumidor::insertConsumer(const std::string& consumerCode, const No
     acmInsCons.setParam("CDSENHASITE", CriptoPlus(row.login));
     acmInsCons.setParam("IDATUCONSUMI", std::string("I"));
     acmInsCons.setParam("VRLIMCREDCONS", 0.0);
-    acmInsCons.setParam("VRMAXCREDCONS", db::Value());
-    acmInsCons.setParam("VRAVICREDCONS", db::Value());
+    acmInsCons.setParam("VRMAXCREDCONS", core::Value());
+    acmInsCons.setParam("VRAVICREDCONS", core::Value());
     acmInsCons.setParam("IDVERSALDCON", row.IDVERSALDCON);
     acmInsCons.setParam("VRLIMDEBCONS", 0.0);
     acmInsCons.setParam("IDTPVENDACONS", row.IDTPVENDACONS);

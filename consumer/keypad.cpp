@@ -5,9 +5,11 @@
 
 #include "entry/FormDescription.h"
 #include "entry/TfrmInfConsumidor.h"
-#include "platform/services/Text.h"
+#include "core/Text.h"
 
 namespace consumidor {
+
+using core::EmptyString;
 
 namespace {
 

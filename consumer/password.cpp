@@ -3,9 +3,11 @@
 
 #include "entry/SilentAbort.h"
 #include "entry/TfrmInfConsumidor.h"
-#include "platform/services/Text.h"
+#include "core/Text.h"
 
 namespace consumidor {
+
+using core::EmptyString;
 
 namespace {
 
@@ -52,7 +54,7 @@ std::string TfrmInfConsumidor::storedPassword(bool branchRow) {
     if (IDSENCONSCENTRAL != "S") {
         return (branchRow ? adqTipoConsFili : adqTipoCons).fieldByName("CDSENHACONS").asString();
     }
-    std::vector<db::Value> result(1);
+    std::vector<core::Value> result(1);
     const bool read = context_.peripherals.central->consumerPassword(
         {CDFILIAL, adqConsumidor->fieldByName("CDCLIENTE").asString(),
          adqConsumidor->fieldByName("CDCONSUMIDOR").asString(), "X", "1", "1"},
@@ -60,7 +62,7 @@ std::string TfrmInfConsumidor::storedPassword(bool branchRow) {
     if (!read) {
         throw std::runtime_error("SenhaConsCentral_ERRO");
     }
-    return db::toText(result.at(0));
+    return core::toText(result.at(0));
 }
 
 // Asks until the typed password matches exactly; a cancelled entry brings the form back and

@@ -4,9 +4,12 @@
 #include "consumer/Guards.h"
 #include "consumer/SearchColumns.h"
 #include "entry/TfrmInfConsumidor.h"
-#include "platform/services/Text.h"
+#include "core/Text.h"
 
 namespace consumidor {
+
+using core::EmptyString;
+using core::formatText;
 
 namespace {
 
@@ -62,13 +65,13 @@ void TfrmInfConsumidor::tcbpesquisaClick() {
 }
 
 void TfrmInfConsumidor::searchClient() {
-    cdsPesqCliente = db::DataSet({{.name = "NRINSJURCLIE"},
+    cdsPesqCliente = core::DataSet({{.name = "NRINSJURCLIE"},
                                   {.name = "NMRAZSOCCLIE", .size = 50},
                                   {.name = "CDCLIENTE", .size = 21},
                                   {.name = "IDTPIJURCLIE", .size = 1}});
     cdsPesqCliente.logChanges = false;
     for (cdsCliDeb.first(); !cdsCliDeb.eof(); cdsCliDeb.next()) {
-        cdsPesqCliente.appendRow(std::vector<db::Value>{
+        cdsPesqCliente.appendRow(std::vector<core::Value>{
             cdsCliDeb.fieldByName("NRINSJURCLIE").asString(),
             cdsCliDeb.fieldByName("NMRAZSOCCLIE").asString(),
             cdsCliDeb.fieldByName("CDCLIENTE").asString(),
@@ -137,7 +140,7 @@ void TfrmInfConsumidor::searchConsumer() {
     }
     const FilterCleared clearFilterOnExit(adqPesqConsumidor);
     GravarLogConsumidor("Obtendo o cliente do consumidor.");
-    db::DataSet& list = *adqPesqConsumidor;
+    core::DataSet& list = *adqPesqConsumidor;
     if (ui_.search(list, {Msg("CONS"), listColumns()})) {
         stCliPesqCons = list.fieldByName("CDCLIENTE").asString();
         stSemEdicao = "S";

@@ -7,10 +7,16 @@
 #include "consumer/SearchColumns.h"
 #include "entry/SilentAbort.h"
 #include "entry/TfrmInfConsumidor.h"
-#include "platform/services/Documents.h"
-#include "platform/services/Text.h"
+#include "core/Documents.h"
+#include "core/Text.h"
 
 namespace consumidor {
+
+using core::Ajusta;
+using core::EmptyString;
+using core::FormatMaskText;
+using core::formatText;
+using core::PictPess;
 
 namespace {
 
@@ -112,13 +118,13 @@ void TfrmInfConsumidor::consultOnline() {
     if (found || IDUTICONSONLINE != "S") {
         return;
     }
-    std::vector<db::Value> result(10);
+    std::vector<core::Value> result(10);
     if (!context_.peripherals.central->consultConsumer(
             {CDURLCONSONLINE, CDFILIAL, stConsumidor, chosenClient(), stSitConsumi}, result)) {
         Aviso(Msg("FALHA_CONEXAO_SRV"));
         return;
     }
-    if (!result.empty() && db::toText(result[0]) == "True") {
+    if (!result.empty() && core::toText(result[0]) == "True") {
         tcbEnterClick();
     }
 }
@@ -131,7 +137,7 @@ bool TfrmInfConsumidor::locateConsumer() {
 }
 
 bool TfrmInfConsumidor::locateWithoutClient() {
-    db::DataSet& source = *adqConsumidor;
+    core::DataSet& source = *adqConsumidor;
     const struct {
         const char* column;
         std::string value;
@@ -161,7 +167,7 @@ bool TfrmInfConsumidor::locateWithoutClient() {
 
 bool TfrmInfConsumidor::locateWithClient(const std::string& client) {
     Saida(8) = client;
-    db::DataSet& source = *adqConsumidor;
+    core::DataSet& source = *adqConsumidor;
     const struct {
         const char* column;
         std::string value;
@@ -272,7 +278,7 @@ TfrmInfConsumidor::Estreitamento TfrmInfConsumidor::narrowToOneConsumer() {
         return Estreitamento::Seguir;
     }
     adqPesqConsumidor = adqConsumidor;
-    db::DataSet& search = *adqPesqConsumidor;
+    core::DataSet& search = *adqPesqConsumidor;
     const int locatedRow = search.recNo();
     search.setFilter({stCampoLocalizado, stConsumidor});
     search.setFiltered(true);
@@ -355,7 +361,7 @@ void TfrmInfConsumidor::copyConsumerOutputs() {
     for (const ConsumerOutput& o : kConsumerOutputs) {
         try {
             Saida(o.output) = adqConsumidor->fieldByName(o.column).asString();
-        } catch (const db::DataError&) {
+        } catch (const core::DataError&) {
             // A database whose consumer rows lack the street address still identifies.
             if (std::string_view(o.column) != "DSENDECONS") {
                 throw;
@@ -367,7 +373,7 @@ void TfrmInfConsumidor::copyConsumerOutputs() {
 
 // Client first: the consumer must be found again within the chosen client.
 bool TfrmInfConsumidor::relocateForClientFirst() {
-    db::DataSet& source = *adqConsumidor;
+    core::DataSet& source = *adqConsumidor;
     source.clearFilter();
     const std::string client = chosenClient();
     const struct {

@@ -8,8 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/DataSet.h"
-#include "db/Value.h"
+#include "db/CoreTypes.h"
 
 namespace consumidor::db {
 

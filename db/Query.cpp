@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "db/Text.h"
+#include "db/CoreTypes.h"
 
 namespace consumidor::db {
 

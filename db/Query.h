@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/DataSet.h"
+#include "db/CoreTypes.h"
 #include "db/Database.h"
 #include "db/StatementText.h"
 

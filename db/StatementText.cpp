@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "db/SqlScanner.h"
-#include "db/Text.h"
+#include "db/CoreTypes.h"
 
 namespace consumidor::db {
 

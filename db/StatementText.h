@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "db/Connection.h"
-#include "platform/EmbeddedFile.h"
+#include "core/EmbeddedFile.h"
 
 namespace consumidor::db {
+
+using core::EmbeddedFile;
 
 // The embedded db/statements/*.sql files, one per component name (generated).
 const std::vector<EmbeddedFile>& statementFiles();

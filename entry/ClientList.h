@@ -1,13 +1,13 @@
 #pragma once
 // The host's client list as the form's dataset.
 
-#include "db/DataSet.h"
+#include "core/DataSet.h"
 #include "include/consumidor/PesqConsumidor.h"
 
 namespace consumidor {
 
 // A dataset of text fields named after the table's columns, one row per client. Throws
-// db::DataError when a row's cell count differs from the column count.
-db::DataSet toDataSet(const ClientTable& table);
+// core::DataError when a row's cell count differs from the column count.
+core::DataSet toDataSet(const ClientTable& table);
 
 }  // namespace consumidor

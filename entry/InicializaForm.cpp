@@ -4,9 +4,11 @@
 #include "entry/ClientList.h"
 #include "entry/FormDescription.h"
 #include "entry/TfrmInfConsumidor.h"
-#include "platform/services/Footer.h"
+#include "core/Footer.h"
 
 namespace consumidor {
+
+using core::MontaRodapeGeral;
 
 void TfrmInfConsumidor::InicializaForm(const CallArguments& args) {
     PrimeiraAtivacao = true;
@@ -61,7 +63,7 @@ void TfrmInfConsumidor::loadParameters() {
         cdsParametrosKvo = db::loadDataPacket(file);
     }
     if (!cdsParametrosKvo.active()) {
-        throw db::DataError("Arquivo de parâmetros não encontrado: " + file.string());
+        throw core::DataError("Arquivo de parâmetros não encontrado: " + file.string());
     }
     try {
         readTerminalParameters(cdsParametrosKvo, *this);

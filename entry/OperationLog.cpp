@@ -22,7 +22,7 @@ std::string padded(long value, int width) {
     return text;
 }
 
-Date dateOf(db::DateTime t) {
+Date dateOf(core::DateTime t) {
     const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(t)};
     return {static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
             static_cast<unsigned>(ymd.day())};
@@ -85,7 +85,7 @@ void OperationLog::append(const std::filesystem::path& file, std::string_view me
         throw std::runtime_error("Não foi possível abrir o log " + file.string());
     }
     const auto now = std::chrono::floor<std::chrono::seconds>(clock_.now());
-    out << db::toText(db::DateTime(now)) << " - " << oneLine(message) << "\r\n";
+    out << core::toText(core::DateTime(now)) << " - " << oneLine(message) << "\r\n";
     out.close();
     if (!out) {
         throw std::runtime_error("Não foi possível gravar o log " + file.string());

@@ -13,7 +13,7 @@ constexpr const char* kModeNoForm = "RECARGADUZIRUZAV";
 constexpr const char* kModeTelephone = "CONSULTA_TEL";
 constexpr const char* kEntryScreenCode = "002";
 
-std::string shortDate(db::DateTime now) {
+std::string shortDate(core::DateTime now) {
     const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(now)};
     char text[16];
     std::snprintf(text, sizeof text, "%02u/%02u/%04d", static_cast<unsigned>(ymd.day()),

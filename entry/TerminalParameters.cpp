@@ -3,9 +3,11 @@
 #include <variant>
 #include <vector>
 
-#include "platform/services/Text.h"
+#include "core/Text.h"
 
 namespace consumidor {
+
+using core::EmptyString;
 
 namespace {
 
@@ -63,14 +65,14 @@ constexpr Column kColumns[] = {
 };
 
 // A text column holding a blank reads as 0, as an absent value would.
-int readInteger(const db::Field& f) {
+int readInteger(const core::Field& f) {
     if (f.isNull() || EmptyString(f.asString())) {
         return 0;
     }
     return static_cast<int>(f.asInteger());
 }
 
-void readColumn(const db::Field& field, const Member& member, TerminalParameters& into) {
+void readColumn(const core::Field& field, const Member& member, TerminalParameters& into) {
     std::visit(
         [&](auto pointer) {
             using T = std::remove_reference_t<decltype(into.*pointer)>;
@@ -85,24 +87,24 @@ void readColumn(const db::Field& field, const Member& member, TerminalParameters
         member);
 }
 
-db::FieldType typeOf(const Member& member) {
+core::FieldType typeOf(const Member& member) {
     return std::visit(
         [](auto pointer) {
             using T = std::remove_reference_t<decltype(std::declval<P>().*pointer)>;
             if constexpr (std::is_same_v<T, std::string>) {
-                return db::FieldType::Text;
+                return core::FieldType::Text;
             } else if constexpr (std::is_same_v<T, int>) {
-                return db::FieldType::Integer;
+                return core::FieldType::Integer;
             } else {
-                return db::FieldType::Boolean;
+                return core::FieldType::Boolean;
             }
         },
         member);
 }
 
-db::Value valueOf(const TerminalParameters& values, const Member& member) {
+core::Value valueOf(const TerminalParameters& values, const Member& member) {
     return std::visit(
-        [&](auto pointer) -> db::Value {
+        [&](auto pointer) -> core::Value {
             using T = std::remove_reference_t<decltype(values.*pointer)>;
             if constexpr (std::is_same_v<T, const int>) {
                 return std::int64_t{values.*pointer};
@@ -115,26 +117,26 @@ db::Value valueOf(const TerminalParameters& values, const Member& member) {
 
 }  // namespace
 
-db::DataSet toParameterFile(const TerminalParameters& values) {
-    std::vector<db::FieldDef> fields;
-    std::vector<db::Value> row;
+core::DataSet toParameterFile(const TerminalParameters& values) {
+    std::vector<core::FieldDef> fields;
+    std::vector<core::Value> row;
     for (const Column& column : kColumns) {
         fields.push_back({.name = column.name, .type = typeOf(column.member)});
         row.push_back(valueOf(values, column.member));
     }
-    db::DataSet file(std::move(fields));
+    core::DataSet file(std::move(fields));
     file.appendRow(row);
     file.first();
     return file;
 }
 
-void readTerminalParameters(const db::DataSet& file, TerminalParameters& into) {
+void readTerminalParameters(const core::DataSet& file, TerminalParameters& into) {
     for (const Column& column : kColumns) {
-        const db::Field field = file.fieldByName(column.name);
+        const core::Field field = file.fieldByName(column.name);
         try {
             readColumn(field, column.member, into);
-        } catch (const db::DataError& e) {
-            throw db::DataError(std::string(kParameterFileName) + ", coluna " + column.name +
+        } catch (const core::DataError& e) {
+            throw core::DataError(std::string(kParameterFileName) + ", coluna " + column.name +
                                 ": " + e.what());
         }
     }

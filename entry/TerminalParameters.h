@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "db/DataSet.h"
+#include "core/DataSet.h"
 
 namespace consumidor {
 
@@ -56,12 +56,12 @@ struct TerminalParameters {
 };
 
 // Reads every column of the current record by name, in the file's column order; a null
-// reads as empty, 0 or false. Throws db::DataError naming the column when one is missing or
+// reads as empty, 0 or false. Throws core::DataError naming the column when one is missing or
 // holds a value of the wrong kind, and when the dataset is closed.
-void readTerminalParameters(const db::DataSet& file, TerminalParameters& into);
+void readTerminalParameters(const core::DataSet& file, TerminalParameters& into);
 
 // A parameter file holding these values in one record: texts as "string", numbers as "i4",
 // flags as "boolean" columns.
-db::DataSet toParameterFile(const TerminalParameters& values);
+core::DataSet toParameterFile(const TerminalParameters& values);
 
 }  // namespace consumidor

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "db/DataSet.h"
+#include "core/DataSet.h"
 #include "db/Query.h"
 #include "entry/FormContext.h"
 #include "entry/OperationLog.h"
@@ -306,9 +306,9 @@ public:
 
     // Data ---------------------------------------------------------------------------------
     db::Database& adcConsumidor;
-    db::DataSet cdsParametrosKvo;  // the parameter file, loaded once
-    db::DataSet cdsCliDeb;         // the host's client list, copied once
-    db::DataSet cdsPesqCliente;    // the client list the search dialog shows
+    core::DataSet cdsParametrosKvo;  // the parameter file, loaded once
+    core::DataSet cdsCliDeb;         // the host's client list, copied once
+    core::DataSet cdsPesqCliente;    // the client list the search dialog shows
     db::Query adqVenBandeijao;
     db::Query adqValCampanha;
     db::Query qryClientePrin;
@@ -329,9 +329,9 @@ public:
     db::Query acmInsCons;
     // The dataset holding the consumer being identified; points at whichever query found it.
     // Null until an Enter chose one.
-    db::DataSet* adqConsumidor = nullptr;
+    core::DataSet* adqConsumidor = nullptr;
     // The dataset the search dialog browses and validation narrows with a filter.
-    db::DataSet* adqPesqConsumidor = nullptr;
+    core::DataSet* adqPesqConsumidor = nullptr;
     // The last identifier the fingerprint reader returned.
     std::string UltimaDigitalIdBio;
 };

@@ -6,13 +6,14 @@
 
 #include "db/StatementText.h"
 #include "db/sqlite/SqliteConnection.h"
-#include "platform/EmbeddedFile.h"
-
-namespace consumidor::db {
-const std::vector<EmbeddedFile>& generationFiles();
-}
+#include "core/EmbeddedFile.h"
 
 namespace consumidor::host {
+
+using core::EmbeddedFile;
+
+// The embedded scripts of this folder (generated).
+const std::vector<EmbeddedFile>& generationFiles();
 
 namespace {
 
@@ -21,12 +22,12 @@ namespace fs = std::filesystem;
 constexpr std::string_view kConsumersMarker = "@CONSUMERS@";
 
 std::string_view generationTemplate(db::Dialect dialect) {
-    for (const EmbeddedFile& file : db::generationFiles()) {
+    for (const EmbeddedFile& file : generationFiles()) {
         if (file.name == db::dialectName(dialect)) {
             return file.text;
         }
     }
-    throw db::DataError("No generation script for " + std::string(db::dialectName(dialect)));
+    throw core::DataError("No generation script for " + std::string(db::dialectName(dialect)));
 }
 
 void requireConsumerCount(long long consumers) {

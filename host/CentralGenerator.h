@@ -20,7 +20,7 @@ inline constexpr long long kMaxConsumers = 50'000'000;
 using ScriptRunner = std::function<void(const std::string& script)>;
 
 // The generation script of a dialect with the number of consumers written in. Throws
-// std::invalid_argument for a number outside 1..kMaxConsumers and db::DataError for a dialect
+// std::invalid_argument for a number outside 1..kMaxConsumers and core::DataError for a dialect
 // without a script.
 std::string generationScript(db::Dialect dialect, long long consumers);
 

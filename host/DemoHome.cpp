@@ -10,18 +10,19 @@
 #include "db/sqlite/SqliteConnection.h"
 #include "entry/TerminalParameters.h"
 #include "platform/crypto/Crypto.h"
-#include "platform/EmbeddedFile.h"
-
-namespace consumidor::db {
-const std::vector<EmbeddedFile>& demoFiles();
-}
+#include "core/EmbeddedFile.h"
 
 namespace consumidor::host {
+
+using core::EmbeddedFile;
+
+// The embedded scripts of this folder (generated).
+const std::vector<EmbeddedFile>& demoFiles();
 
 namespace {
 
 namespace fs = std::filesystem;
-using db::Value;
+using core::Value;
 
 // The demo terminal: branch 0001, till 001, store 01; typed and keyboard-wedge badges; the
 // customer display recorded to a file; registration of unknown codes allowed.
@@ -62,7 +63,7 @@ void writeParameterFile(const fs::path& home) {
 }
 
 void writeClientList(const fs::path& home) {
-    db::DataSet clients({{.name = "CDCLIENTE", .size = 21},
+    core::DataSet clients({{.name = "CDCLIENTE", .size = 21},
                          {.name = "CDEXCLIENTE", .size = 21},
                          {.name = "IDUTCRIPTCRACHA", .size = 1},
                          {.name = "NMRAZSOCCLIE", .size = 50},
@@ -93,7 +94,7 @@ void writeDatabase(const fs::path& home) {
     fs::remove(fs::path(file.string() + "-shm"));
     db::SqliteConnection connection(file.string());
     connection.executeScript(std::string(db::schemaScript(db::Dialect::SQLite)));
-    for (const EmbeddedFile& f : db::demoFiles()) {
+    for (const EmbeddedFile& f : demoFiles()) {
         connection.executeScript(std::string(f.text));
     }
     // Elisa Prado's type asks for a password at sale: 1234, kept scrambled as the module

@@ -25,9 +25,9 @@ ClientTable readClientList(const fs::path& home) {
     if (!fs::exists(file)) {
         return {};
     }
-    db::DataSet data = db::loadDataPacket(file);
+    core::DataSet data = db::loadDataPacket(file);
     ClientTable table;
-    for (const db::FieldDef& f : data.fields()) {
+    for (const core::FieldDef& f : data.fields()) {
         table.columns.push_back(f.name);
     }
     for (data.first(); !data.eof(); data.next()) {

@@ -5,10 +5,13 @@
 #include "entry/FormDescription.h"
 #include "entry/SilentAbort.h"
 #include "entry/TfrmInfConsumidor.h"
-#include "platform/services/Documents.h"
-#include "platform/services/Text.h"
+#include "core/Documents.h"
+#include "core/Text.h"
 
 namespace consumidor {
+
+using core::CPFOk;
+using core::EmptyString;
 
 void TfrmInfConsumidor::ExibirCadastroRapido(TpPanCadRapido mode) {
     CadRapidoRealizado = false;

@@ -19,11 +19,11 @@ std::chrono::seconds utcOffsetAt(std::time_t moment) {
 
 }  // namespace
 
-db::DateTime SystemClock::now() const {
+core::DateTime SystemClock::now() const {
     using namespace std::chrono;
     const auto utc = time_point_cast<microseconds>(system_clock::now());
     const seconds offset = utcOffsetAt(system_clock::to_time_t(utc));
-    return db::DateTime{utc.time_since_epoch() + offset};
+    return core::DateTime{utc.time_since_epoch() + offset};
 }
 
 }  // namespace consumidor::platform

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "db/Value.h"
+#include "core/Value.h"
 
 namespace consumidor::platform {
 
@@ -12,13 +12,13 @@ class Clock {
 public:
     virtual ~Clock() = default;
     // Local wall-clock time.
-    virtual db::DateTime now() const = 0;
+    virtual core::DateTime now() const = 0;
 };
 
 // The machine's local time.
 class SystemClock : public Clock {
 public:
-    db::DateTime now() const override;
+    core::DateTime now() const override;
 };
 
 }  // namespace consumidor::platform

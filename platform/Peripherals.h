@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "db/Value.h"
+#include "core/Value.h"
 
 namespace consumidor::platform {
 
@@ -55,7 +55,7 @@ struct PinPadCpfRequest {
 class PinPad {
 public:
     virtual ~PinPad() = default;
-    virtual std::vector<db::Value> readCpf(const PinPadCpfRequest& request) = 0;
+    virtual std::vector<core::Value> readCpf(const PinPadCpfRequest& request) = 0;
 };
 
 // Services of the central server.
@@ -66,11 +66,11 @@ public:
     // result[0] then holds the stored password.
     virtual bool consumerPassword(const std::vector<std::string>& args,
                                   const std::string& operation,
-                                  std::vector<db::Value>& result) = 0;
+                                  std::vector<core::Value>& result) = 0;
     // Consults a consumer online (address, branch, code, client, situation); true on
     // success with ten result values.
     virtual bool consultConsumer(const std::vector<std::string>& args,
-                                 std::vector<db::Value>& result) = 0;
+                                 std::vector<core::Value>& result) = 0;
     // Runs a named method of a server module; returns the method's message, empty on
     // success.
     virtual std::string runMethod(const std::string& method, const std::string& module,

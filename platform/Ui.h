@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/DataSet.h"
+#include "core/DataSet.h"
 #include "platform/Clock.h"
 #include "platform/ControlModel.h"
 
@@ -76,7 +76,7 @@ struct SearchColumn {
     int width = 0;  // in characters; 0 lets the grid decide
     // How a cell is shown when not as its stored text (a taxpayer number with its mask);
     // the dialog still returns the stored value.
-    std::function<std::string(const db::DataSet&, int recNo)> displayText;
+    std::function<std::string(const core::DataSet&, int recNo)> displayText;
 };
 
 // The search grid over a dataset, showing these columns in this order.
@@ -130,7 +130,7 @@ public:
     // True when confirmed; the typed text is returned in value, which also holds the default.
     virtual bool numericKeypad(const KeypadRequest& request, std::string& value) = 0;
     // True when a row was chosen; the dataset then stands on it.
-    virtual bool search(db::DataSet& data, const SearchRequest& request) = 0;
+    virtual bool search(core::DataSet& data, const SearchRequest& request) = 0;
     // The additional-information dialog: fifteen input values in, ten answers out; empty
     // when cancelled.
     virtual std::optional<std::vector<std::string>> additionalInfo(

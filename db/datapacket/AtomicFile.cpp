@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "db/Value.h"
+#include "db/CoreTypes.h"
 
 namespace consumidor::db {
 namespace {

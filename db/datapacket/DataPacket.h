@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "db/DataSet.h"
+#include "db/CoreTypes.h"
 
 namespace consumidor::db {
 

@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "db/DataSet.h"
-#include "db/Value.h"
+#include "db/CoreTypes.h"
 
 namespace consumidor::db {
 

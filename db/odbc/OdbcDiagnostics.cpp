@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "db/Text.h"
+#include "db/CoreTypes.h"
 
 namespace consumidor::db {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/Value.h"
+#include "db/CoreTypes.h"
 #include "db/odbc/OdbcHandle.h"
 
 namespace consumidor::db {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "db/Connection.h"
-#include "db/DataSet.h"
+#include "db/CoreTypes.h"
 
 namespace consumidor::db {
 

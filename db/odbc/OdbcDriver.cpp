@@ -1,6 +1,6 @@
 #include "db/odbc/OdbcDriver.h"
 
-#include "db/Text.h"
+#include "db/CoreTypes.h"
 #include "db/odbc/OdbcConnection.h"
 
 namespace consumidor::db {

@@ -3,7 +3,7 @@
 
 #include <sql.h>
 
-#include "db/Value.h"
+#include "db/CoreTypes.h"
 
 namespace consumidor::db {
 

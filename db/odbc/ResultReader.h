@@ -2,7 +2,7 @@
 // Reads the rows of an executed ODBC statement into a dataset. Field types come from the
 // columns' SQL types; texts of any length are read whole, piece by piece.
 
-#include "db/DataSet.h"
+#include "db/CoreTypes.h"
 #include "db/odbc/OdbcHandle.h"
 
 namespace consumidor::db {

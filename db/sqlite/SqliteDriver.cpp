@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "db/Text.h"
+#include "db/CoreTypes.h"
 #include "db/sqlite/SqliteConnection.h"
 
 namespace consumidor::db {

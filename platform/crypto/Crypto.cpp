@@ -9,9 +9,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/services/Hex.h"
+#include "core/Hex.h"
 
 namespace consumidor {
+
+using core::Bin2HexExt;
 
 namespace {
 

@@ -63,7 +63,7 @@ void ConsumerRecord::save(db::Database& database) const {
         const std::string& v = values_[i];
         // An emptied field is stored as null, as the other screens leave unknown data.
         command.setParam(std::string("P_") + fields()[i].column,
-                         v.empty() ? db::Value() : db::Value(v));
+                         v.empty() ? core::Value() : core::Value(v));
     }
     command.setParam("P_CDCLIENTE", client_);
     command.setParam("P_CDCONSUMIDOR", consumer_);

@@ -26,7 +26,7 @@ class ConsumerRecord {
     static constexpr std::size_t kFieldCount = 8;
     static const std::array<Field, kFieldCount>& fields();
 
-    // Empty when no consumer matches; throws db::DataError on a database error.
+    // Empty when no consumer matches; throws core::DataError on a database error.
     static std::optional<ConsumerRecord> load(db::Database& database, const std::string& clientKey,
                                               const std::string& code);
 
@@ -35,7 +35,7 @@ class ConsumerRecord {
     std::string& value(std::size_t field) { return values_.at(field); }
     const std::string& value(std::size_t field) const { return values_.at(field); }
 
-    // Writes the values back and marks the row changed; throws db::DataError.
+    // Writes the values back and marks the row changed; throws core::DataError.
     void save(db::Database& database) const;
 
   private:

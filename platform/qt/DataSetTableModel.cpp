@@ -4,7 +4,7 @@ namespace consumidor::platform::qt {
 
 namespace {
 
-std::vector<int> fieldsOf(const db::DataSet& data, const std::vector<SearchColumn>& columns) {
+std::vector<int> fieldsOf(const core::DataSet& data, const std::vector<SearchColumn>& columns) {
     std::vector<int> fields;
     for (const SearchColumn& c : columns) {
         fields.push_back(data.fieldIndex(c.field));
@@ -14,7 +14,7 @@ std::vector<int> fieldsOf(const db::DataSet& data, const std::vector<SearchColum
 
 }  // namespace
 
-DataSetTableModel::DataSetTableModel(const db::DataSet& dataSet,
+DataSetTableModel::DataSetTableModel(const core::DataSet& dataSet,
                                      const std::vector<SearchColumn>& columns)
     : data_(dataSet),
       columns_(columns),

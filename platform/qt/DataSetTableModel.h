@@ -8,7 +8,7 @@
 
 #include <QAbstractTableModel>
 
-#include "db/DataSet.h"
+#include "core/DataSet.h"
 #include "platform/Ui.h"
 #include "platform/qt/RowFilter.h"
 
@@ -16,7 +16,7 @@ namespace consumidor::platform::qt {
 
 class DataSetTableModel : public QAbstractTableModel {
   public:
-    DataSetTableModel(const db::DataSet& dataSet, const std::vector<SearchColumn>& columns);
+    DataSetTableModel(const core::DataSet& dataSet, const std::vector<SearchColumn>& columns);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -31,7 +31,7 @@ class DataSetTableModel : public QAbstractTableModel {
   private:
     QString cellText(int recNo, int column) const;
 
-    const db::DataSet& data_;
+    const core::DataSet& data_;
     const std::vector<SearchColumn>& columns_;
     std::vector<int> fields_;  // dataset field of each column; -1 when the dataset lacks it
     RowFilter filter_;

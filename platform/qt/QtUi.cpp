@@ -109,7 +109,7 @@ QtUi::~QtUi() {
     }
 }
 
-db::DateTime QtUi::now() const {
+core::DateTime QtUi::now() const {
     return state_->clock.now();
 }
 
@@ -188,7 +188,7 @@ bool QtUi::numericKeypad(const KeypadRequest& request, std::string& value) {
     return typed.has_value();
 }
 
-bool QtUi::search(db::DataSet& data, const SearchRequest& request) {
+bool QtUi::search(core::DataSet& data, const SearchRequest& request) {
     SearchDialog dialog(state_->dialogParent(), state_->metrics, data, request);
     const bool picked = dialog.pick();
     state_->loop.rethrowPending();

@@ -29,7 +29,7 @@ class QtUi final : public Ui {
     ~QtUi() override;
 
     // Clock
-    db::DateTime now() const override;
+    core::DateTime now() const override;
 
     // Modal loop
     void runModal(FormEvents& form) override;
@@ -47,7 +47,7 @@ class QtUi final : public Ui {
     // Dialogs
     bool message(const MessageRequest& request) override;
     bool numericKeypad(const KeypadRequest& request, std::string& value) override;
-    bool search(db::DataSet& data, const SearchRequest& request) override;
+    bool search(core::DataSet& data, const SearchRequest& request) override;
     std::optional<std::vector<std::string>> additionalInfo(
         const std::vector<std::string>& values) override;
     void showProgress(const ProgressRequest& request) override;

@@ -61,7 +61,7 @@ std::string foldCase(std::string_view text) {
     return folded;
 }
 
-RowFilter::RowFilter(const db::DataSet& data, std::vector<int> fields)
+RowFilter::RowFilter(const core::DataSet& data, std::vector<int> fields)
     : data_(data), fields_(std::move(fields)) {
     std::erase_if(fields_, [](int f) { return f < 0; });
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/DataSet.h"
+#include "core/DataSet.h"
 
 namespace consumidor::platform::qt {
 
@@ -18,7 +18,7 @@ std::string foldCase(std::string_view text);
 class RowFilter {
   public:
     // Fields are the dataset's field indices; negative ones are skipped.
-    RowFilter(const db::DataSet& data, std::vector<int> fields);
+    RowFilter(const core::DataSet& data, std::vector<int> fields);
 
     // Filters by text; an empty text shows every row.
     void setText(std::string_view text);
@@ -32,7 +32,7 @@ class RowFilter {
   private:
     bool matches(int recNo) const;
 
-    const db::DataSet& data_;
+    const core::DataSet& data_;
     std::vector<int> fields_;
     std::string needle_;     // folded
     std::vector<int> rows_;  // when filtering: the matching rows, ascending

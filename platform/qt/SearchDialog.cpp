@@ -21,7 +21,7 @@ bool movesInList(int key) {
 
 }  // namespace
 
-SearchDialog::SearchDialog(QWidget* parent, const Metrics& metrics, db::DataSet& dataSet,
+SearchDialog::SearchDialog(QWidget* parent, const Metrics& metrics, core::DataSet& dataSet,
                            const SearchRequest& request)
     : TouchDialog(parent, metrics, QString::fromStdString(request.title)),
       data_(dataSet),

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTableView>
 
-#include "db/DataSet.h"
+#include "core/DataSet.h"
 #include "platform/Ui.h"
 #include "platform/qt/DataSetTableModel.h"
 #include "platform/qt/TouchDialog.h"
@@ -15,7 +15,7 @@ namespace consumidor::platform::qt {
 
 class SearchDialog : public TouchDialog {
   public:
-    SearchDialog(QWidget* parent, const Metrics& metrics, db::DataSet& dataSet,
+    SearchDialog(QWidget* parent, const Metrics& metrics, core::DataSet& dataSet,
                  const SearchRequest& request);
 
     // True when a row was picked; the dataset then stands on it.
@@ -29,7 +29,7 @@ class SearchDialog : public TouchDialog {
     void sizeColumns(const SearchRequest& request);
     void selectRow(int row);
 
-    db::DataSet& data_;
+    core::DataSet& data_;
     DataSetTableModel model_;
     QLineEdit* filter_;
     QTableView* table_;

@@ -50,7 +50,7 @@ std::vector<std::string> splitAtBars(const std::string& text) {
 }
 
 // "YYYY-MM-DD HH:MM:SS" as two words, each number with its exact width.
-std::optional<db::DateTime> parseClock(const std::string& date, const std::string& time) {
+std::optional<core::DateTime> parseClock(const std::string& date, const std::string& time) {
     if (date.size() != 10 || date[4] != '-' || date[7] != '-' || time.size() != 8 ||
         time[2] != ':' || time[5] != ':') {
         return std::nullopt;
@@ -148,7 +148,7 @@ class Parser {
         if (sawItem_ || at) {
             fail("the clock is set only by the first item, without time prefix");
         }
-        const std::optional<db::DateTime> start =
+        const std::optional<core::DateTime> start =
             args.size() == 2 ? parseClock(args[0], args[1]) : std::nullopt;
         if (!start) {
             fail("expected clock YYYY-MM-DD HH:MM:SS");
@@ -313,7 +313,7 @@ Millis Item::end() const {
     return at + typing->every * static_cast<Millis::rep>(typing->characters.size() - 1);
 }
 
-db::DateTime Script::defaultStart() {
+core::DateTime Script::defaultStart() {
     using namespace std::chrono;
     return local_days{year{2026} / January / 1} + hours{8};
 }

@@ -64,7 +64,7 @@
 #include <variant>
 #include <vector>
 
-#include "db/Value.h"
+#include "core/Value.h"
 #include "platform/scripted/Keystrokes.h"
 
 namespace consumidor::platform::scripted {
@@ -110,11 +110,11 @@ struct Item {
 };
 
 struct Script {
-    db::DateTime start = defaultStart();  // the virtual clock's reading at time 0
+    core::DateTime start = defaultStart();  // the virtual clock's reading at time 0
     std::vector<Item> items;
 
     // 2026-01-01 08:00:00.
-    static db::DateTime defaultStart();
+    static core::DateTime defaultStart();
     // Throws std::invalid_argument naming the line number and its text on an unknown item,
     // a bad time, a bad answer or a misplaced clock.
     static Script parse(std::string_view text);

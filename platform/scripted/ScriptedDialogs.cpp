@@ -24,7 +24,7 @@ bool isAcceptance(const std::optional<Answer>& answer) {
 }
 
 // Moves the dataset to the picked row; the reason when the pick fits no row.
-std::string pickRow(db::DataSet& data, const Answer& pick) {
+std::string pickRow(core::DataSet& data, const Answer& pick) {
     if (!data.active()) {
         return "the search's dataset is closed";
     }
@@ -80,7 +80,7 @@ bool ScriptedUi::numericKeypad(const KeypadRequest& request, std::string& value)
     return typed;
 }
 
-bool ScriptedUi::search(db::DataSet& data, const SearchRequest& request) {
+bool ScriptedUi::search(core::DataSet& data, const SearchRequest& request) {
     spend();
     Reply reply =
         replyFor("search", {Answer::Kind::PickRow, Answer::Kind::PickField, Answer::Kind::Cancel});

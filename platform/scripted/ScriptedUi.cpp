@@ -35,7 +35,7 @@ ScriptedUi::ScriptedUi(Script script) : start_(script.start), cursor_(std::move(
 ScriptedUi::ScriptedUi(const std::filesystem::path& scriptFile)
     : ScriptedUi(Script::load(scriptFile)) {}
 
-db::DateTime ScriptedUi::now() const {
+core::DateTime ScriptedUi::now() const {
     return start_ + std::chrono::duration_cast<std::chrono::microseconds>(now_);
 }
 

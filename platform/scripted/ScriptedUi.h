@@ -68,7 +68,7 @@ class ScriptedUi final : public Ui {
     explicit ScriptedUi(const std::filesystem::path& scriptFile);
 
     // Clock
-    db::DateTime now() const override;
+    core::DateTime now() const override;
 
     // Modal loop
     void runModal(FormEvents& form) override;
@@ -86,7 +86,7 @@ class ScriptedUi final : public Ui {
     // Dialogs: answered from the script, recorded in the transcript
     bool message(const MessageRequest& request) override;
     bool numericKeypad(const KeypadRequest& request, std::string& value) override;
-    bool search(db::DataSet& data, const SearchRequest& request) override;
+    bool search(core::DataSet& data, const SearchRequest& request) override;
     std::optional<std::vector<std::string>> additionalInfo(
         const std::vector<std::string>& values) override;
     void showProgress(const ProgressRequest& request) override;
@@ -142,7 +142,7 @@ class ScriptedUi final : public Ui {
                 const std::string& problem = {});
     void note(std::string text);
 
-    db::DateTime start_;
+    core::DateTime start_;
     ScriptCursor cursor_;
     VirtualTimers timers_;
     std::deque<std::function<void()>> posted_;

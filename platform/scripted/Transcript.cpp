@@ -7,7 +7,7 @@
 
 namespace consumidor::platform::scripted {
 
-void Transcript::note(std::string text, db::DateTime at) {
+void Transcript::note(std::string text, core::DateTime at) {
     records_.push_back({"note", std::move(text), "", -1, "", at});
 }
 
@@ -33,7 +33,7 @@ void Transcript::writeJson(const std::filesystem::path& path) const {
     }
 }
 
-std::string timestampText(db::DateTime at) {
+std::string timestampText(core::DateTime at) {
     using namespace std::chrono;
     const auto day = floor<days>(at);
     const year_month_day date{day};

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "db/Value.h"
+#include "core/Value.h"
 
 namespace consumidor::platform::scripted {
 
@@ -21,13 +21,13 @@ struct DialogRecord {
     std::string screenCode;
     int messageKind = -1;  // the MessageKind of notices and questions; -1 for the rest
     std::string answer;
-    db::DateTime at;
+    core::DateTime at;
 };
 
 class Transcript {
   public:
     void add(DialogRecord record) { records_.push_back(std::move(record)); }
-    void note(std::string text, db::DateTime at);
+    void note(std::string text, core::DateTime at);
     const std::vector<DialogRecord>& records() const { return records_; }
     // A JSON array of objects with the record's fields; "at" as "YYYY-MM-DD HH:MM:SS.mmm".
     nlohmann::json toJson() const;
@@ -39,6 +39,6 @@ class Transcript {
 };
 
 // "YYYY-MM-DD HH:MM:SS.mmm".
-std::string timestampText(db::DateTime at);
+std::string timestampText(core::DateTime at);
 
 }  // namespace consumidor::platform::scripted

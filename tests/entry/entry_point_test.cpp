@@ -57,7 +57,7 @@ TEST_F(EntryPoint, TheFormIsKeptAndLoadsParametersAndClientsOnce) {
 
 TEST_F(EntryPoint, AParameterFileWithoutRecordsIsReadAgainOnEveryCall) {
     start("click sbtcancelar\n+100 click sbtcancelar");
-    db::saveDataPacket(db::DataSet(toParameterFile(params).fields()), home / kParameterFileName);
+    db::saveDataPacket(core::DataSet(toParameterFile(params).fields()), home / kParameterFileName);
     call();
     EXPECT_EQ(form->CDFILIAL, "");
     writeParameters();

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "support/FormFixture.h"
-#include "platform/services/Text.h"
+#include "core/Text.h"
 #include "support/TestData.h"
 
 namespace consumidor {
+
+using core::Ajusta;
 namespace {
 
 class Insertion : public test::FormFixture {
@@ -22,7 +24,7 @@ protected:
         return *form;
     }
 
-    db::DataSet row(const std::string& cdconsumidor) {
+    core::DataSet row(const std::string& cdconsumidor) {
         return database->connection().query(
             "SELECT * FROM CONSUMIDOR WHERE CDCONSUMIDOR = :C", {{"C", cdconsumidor}});
     }
@@ -31,7 +33,7 @@ protected:
 TEST_F(Insertion, ATypedCodeIsRegisteredUnderTheBranchDefaults) {
     TfrmInfConsumidor& f = readyForm();
     ASSERT_TRUE(f.InsertConsumidor("4242"));
-    const db::DataSet r = row("000000000000000004242");
+    const core::DataSet r = row("000000000000000004242");
     ASSERT_EQ(r.recordCount(), 1);
     const std::pair<const char*, const char*> expected[] = {
         {"CDCLIENTE", "000001"},     {"CDIDCONSUMID", "4242"},      {"CDEXCONSUMID", "4242"},
@@ -98,7 +100,7 @@ TEST_F(Insertion, TheBadgeServicesHolderIsRegisteredFromItsFields) {
         f.NomeApi = "Rita Crachá";
         f.CrachaApi = "FIS-77";
         EXPECT_FALSE(f.InsertConsumidor("77"));
-        const db::DataSet r = row(Ajusta(std::string(c.company) + "0012345", 21));
+        const core::DataSet r = row(Ajusta(std::string(c.company) + "0012345", 21));
         ASSERT_EQ(r.recordCount(), 1) << c.company;
         EXPECT_EQ(r.fieldByName("CDEXCONSUMID").asString(), c.stored);
         EXPECT_EQ(r.fieldByName("CDIDCONSUMID").asString(), "FIS-77");

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/services/Text.h"
+#include "core/Text.h"
 
 namespace consumidor {
+
+using core::formatText;
 namespace {
 
 TEST(Messages, HoldsTheWholeCatalogue) { EXPECT_EQ(TMessages().size(), 88u); }

@@ -5,10 +5,10 @@
 namespace consumidor {
 namespace {
 
-using db::DataSet;
-using db::FieldDef;
-using db::FieldType;
-using db::Value;
+using core::DataSet;
+using core::FieldDef;
+using core::FieldType;
+using core::Value;
 
 // The parameter file's fields with one of them replaced (or dropped when type is empty).
 std::vector<FieldDef> fieldsWith(const std::string& name, std::optional<FieldType> type) {
@@ -24,7 +24,7 @@ std::string errorOf(const DataSet& file) {
     TerminalParameters p;
     try {
         readTerminalParameters(file, p);
-    } catch (const db::DataError& e) {
+    } catch (const core::DataError& e) {
         return e.what();
     }
     return "";

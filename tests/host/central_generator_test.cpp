@@ -9,11 +9,13 @@
 
 #include "db/sqlite/SqliteConnection.h"
 #include "host/CentralGenerator.h"
-#include "platform/services/Documents.h"
+#include "core/Documents.h"
 #include "support/CentralDatabase.h"
 #include "support/TempDir.h"
 
 namespace consumidor {
+
+using core::CPFOk;
 namespace {
 
 class CentralGeneratorTest : public test::BackendTest {
@@ -23,7 +25,7 @@ class CentralGeneratorTest : public test::BackendTest {
                               [this](const std::string& script) { central().run(script); });
     }
 
-    db::DataSet rows(const std::string& sql) { return central().db().connection().query(sql, {}); }
+    core::DataSet rows(const std::string& sql) { return central().db().connection().query(sql, {}); }
 
     long long countWhere(const std::string& condition) {
         return rows("SELECT COUNT(*) AS N FROM CONSUMIDOR WHERE " + condition)
@@ -60,7 +62,7 @@ TEST_P(CentralGeneratorTest, SharesOutTypesSituationsAndIdentifiers) {
 
 TEST_P(CentralGeneratorTest, GivesEveryBackendTheSameConsumer) {
     generate(200);
-    db::DataSet consumer = rows(
+    core::DataSet consumer = rows(
         "SELECT CDCLIENTE, CDIDCONSUMID, CDEXCONSUMID, NMCONSUMIDOR, NRCPFRESPCON, NRRGCONSUMID, "
         "CDTIPOCONS, IDSITCONSUMI, DTCRIACONS FROM CONSUMIDOR "
         "WHERE CDCONSUMIDOR = '000000000000000000120'");
@@ -78,7 +80,7 @@ TEST_P(CentralGeneratorTest, GivesEveryBackendTheSameConsumer) {
 
 TEST_P(CentralGeneratorTest, WritesOnlyValidCpfs) {
     generate(500);
-    db::DataSet cpfs = rows("SELECT NRCPFRESPCON FROM CONSUMIDOR WHERE NRCPFRESPCON IS NOT NULL");
+    core::DataSet cpfs = rows("SELECT NRCPFRESPCON FROM CONSUMIDOR WHERE NRCPFRESPCON IS NOT NULL");
     EXPECT_EQ(cpfs.recordCount(), 400);
     for (cpfs.first(); !cpfs.eof(); cpfs.next()) {
         EXPECT_TRUE(CPFOk(cpfs.fieldByName("NRCPFRESPCON").asString()))

@@ -10,17 +10,17 @@ namespace consumidor::platform {
 namespace {
 
 // now() under the given TZ setting.
-db::DateTime nowIn(const char* zone) {
+core::DateTime nowIn(const char* zone) {
     testing::ScopedEnv tz("TZ", zone);
     tzset();
-    const db::DateTime now = SystemClock().now();
+    const core::DateTime now = SystemClock().now();
     return now;
 }
 
 TEST(SystemClockTest, FollowsTheMachinesTimeZone) {
     using namespace std::chrono;
-    const db::DateTime utc = nowIn("UTC0");
-    const db::DateTime brasilia = nowIn("<-03>3");
+    const core::DateTime utc = nowIn("UTC0");
+    const core::DateTime brasilia = nowIn("<-03>3");
     tzset();
     // The two readings are moments apart; what separates them is the zone's offset.
     const auto difference = round<minutes>(utc - brasilia);

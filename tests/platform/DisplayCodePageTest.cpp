@@ -1,4 +1,4 @@
-#include "platform/devices/DisplayCodePage.h"
+#include "platform/peripherals/DisplayCodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/devices/NotConfigured.h"
+#include "platform/peripherals/NotConfigured.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ TEST(NotConfiguredTest, PinPadSaysItIsNotConfigured) {
 
 TEST(NotConfiguredTest, CentralServicesFailWithAMessageNamingTheSetting) {
     NotConfiguredCentralServices central;
-    std::vector<db::Value> result;
+    std::vector<core::Value> result;
     EXPECT_FALSE(central.consumerPassword({"X", "1", "1"}, "BUSCA_SENHA", result));
     EXPECT_FALSE(central.consultConsumer({}, result));
     EXPECT_TRUE(result.empty());

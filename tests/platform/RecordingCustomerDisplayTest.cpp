@@ -1,4 +1,4 @@
-#include "platform/devices/RecordingCustomerDisplay.h"
+#include "platform/peripherals/RecordingCustomerDisplay.h"
 
 #include <gtest/gtest.h>
 

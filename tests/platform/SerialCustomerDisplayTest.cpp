@@ -1,4 +1,4 @@
-#include "platform/devices/SerialCustomerDisplay.h"
+#include "platform/peripherals/SerialCustomerDisplay.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -60,7 +60,7 @@ public:
     ~PostgresSchema() {
         try {
             admin_.executeScript("DROP SCHEMA " + name_ + " CASCADE");
-        } catch (const db::DataError&) {
+        } catch (const core::DataError&) {
             // The server went away with the test; it takes the schema with it.
         }
     }

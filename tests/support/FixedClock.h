@@ -5,20 +5,20 @@
 
 namespace consumidor::test {
 
-inline db::DateTime at(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0) {
+inline core::DateTime at(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0) {
     using namespace std::chrono;
-    return db::DateTime(local_days(year_month_day(year(y), month(mo), day(d))) + hours(h) +
+    return core::DateTime(local_days(year_month_day(year(y), month(mo), day(d))) + hours(h) +
                         minutes(mi) + seconds(s));
 }
 
 class FixedClock : public platform::Clock {
 public:
-    explicit FixedClock(db::DateTime t) : now_(t) {}
-    db::DateTime now() const override { return now_; }
-    void set(db::DateTime t) { now_ = t; }
+    explicit FixedClock(core::DateTime t) : now_(t) {}
+    core::DateTime now() const override { return now_; }
+    void set(core::DateTime t) { now_ = t; }
 
 private:
-    db::DateTime now_;
+    core::DateTime now_;
 };
 
 }  // namespace consumidor::test

@@ -16,8 +16,8 @@
 #include "db/sqlite/SqliteDriver.h"
 #include "entry/Package.h"
 #include "include/consumidor/PesqConsumidor.h"
-#include "platform/devices/NotConfigured.h"
-#include "platform/devices/RecordingCustomerDisplay.h"
+#include "platform/peripherals/NotConfigured.h"
+#include "platform/peripherals/RecordingCustomerDisplay.h"
 #include "platform/scripted/ScriptedUi.h"
 #include "support/TempDir.h"
 

@@ -34,7 +34,7 @@ class ConsumerEdit : public test::QtFormFixture {
 
     std::string changeFlag(const std::string& consumer) {
         db::SqliteConnection c(databaseFile());
-        const db::DataSet rows = c.query(
+        const core::DataSet rows = c.query(
             "SELECT IDATUCONSUMI FROM CONSUMIDOR WHERE CDCONSUMIDOR = :C", {{"C", consumer}});
         return rows.fieldByName("IDATUCONSUMI").asString();
     }

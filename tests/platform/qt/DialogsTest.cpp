@@ -120,11 +120,11 @@ TEST_F(DialogsTest, ProgressWindowShowsTextAndKnownProgress) {
 // Large enough that a copy or a per-row widget would show in the time it takes.
 constexpr int kLargeList = 300'000;
 
-db::DataSet consumerList(int rows) {
-    db::DataSet data({{.name = "CDCONSUMIDOR"}, {.name = "NMCONSUMIDOR"}, {.name = "CDCLIENTE"}});
+core::DataSet consumerList(int rows) {
+    core::DataSet data({{.name = "CDCONSUMIDOR"}, {.name = "NMCONSUMIDOR"}, {.name = "CDCLIENTE"}});
     data.reserve(rows);
     for (int i = 0; i < rows; ++i) {
-        data.appendRow(std::vector<db::Value>{
+        data.appendRow(std::vector<core::Value>{
             std::to_string(100000 + i), "Consumidor " + std::to_string(i), std::string("000001")});
     }
     data.first();
@@ -132,7 +132,7 @@ db::DataSet consumerList(int rows) {
 }
 
 TEST_F(DialogsTest, SearchOpensOnALargeListAndPicksARow) {
-    db::DataSet data = consumerList(kLargeList);
+    core::DataSet data = consumerList(kLargeList);
     int rowsListed = 0;
     int rowsFiltered = 0;
     test::whenDialogOpens([&](QDialog& d) {
@@ -154,9 +154,9 @@ TEST_F(DialogsTest, SearchOpensOnALargeListAndPicksARow) {
 }
 
 TEST_F(DialogsTest, SearchShowsTheDisplayTextButReturnsTheStoredRow) {
-    db::DataSet data({{.name = "NRINSJURCLIE"}});
-    data.appendRow(std::vector<db::Value>{std::string("11222333000181")});
-    data.appendRow(std::vector<db::Value>{std::string("52998224725")});
+    core::DataSet data({{.name = "NRINSJURCLIE"}});
+    data.appendRow(std::vector<core::Value>{std::string("11222333000181")});
+    data.appendRow(std::vector<core::Value>{std::string("52998224725")});
     data.first();
     QString shown;
     test::whenDialogOpens([&](QDialog& d) {
@@ -168,7 +168,7 @@ TEST_F(DialogsTest, SearchShowsTheDisplayTextButReturnsTheStoredRow) {
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
     });
     const SearchRequest request{"Clientes",
-                                {{"NRINSJURCLIE", "Código", 0, [](const db::DataSet& d, int row) {
+                                {{"NRINSJURCLIE", "Código", 0, [](const core::DataSet& d, int row) {
                                       return "[" + d.cellText(row, 0) + "]";
                                   }}}};
     EXPECT_TRUE(ui.search(data, request));
@@ -177,7 +177,7 @@ TEST_F(DialogsTest, SearchShowsTheDisplayTextButReturnsTheStoredRow) {
 }
 
 TEST_F(DialogsTest, SearchCancelledKeepsTheRow) {
-    db::DataSet data = consumerList(10);
+    core::DataSet data = consumerList(10);
     data.moveTo(5);
     test::whenDialogOpens([](QDialog& d) { test::press(d, "cancel"); });
     EXPECT_FALSE(ui.search(data, {"Consumidores", {{"NMCONSUMIDOR", "Nome"}}}));

@@ -5,14 +5,14 @@
 namespace consumidor::platform::qt {
 namespace {
 
-db::DataSet people() {
-    db::DataSet data({{.name = "NOME"}, {.name = "CODIGO"}});
+core::DataSet people() {
+    core::DataSet data({{.name = "NOME"}, {.name = "CODIGO"}});
     for (const auto& [name, code] :
          std::vector<std::pair<std::string, std::string>>{{"Ana Souza", "1234"},
                                                           {"JOSÉ LIMA", "5678"},
                                                           {"josé costa", "9012"},
                                                           {"Bruno", "3412"}}) {
-        data.appendRow(std::vector<db::Value>{name, code});
+        data.appendRow(std::vector<core::Value>{name, code});
     }
     return data;
 }
@@ -30,14 +30,14 @@ TEST(FoldCase, LowersAsciiAndAccentedCapitals) {
 }
 
 TEST(RowFilter, ShowsEveryRowWithoutText) {
-    const db::DataSet data = people();
+    const core::DataSet data = people();
     RowFilter filter(data, {0, 1});
     EXPECT_TRUE(filter.showsAll());
     EXPECT_EQ(filter.rowCount(), 4);
 }
 
 TEST(RowFilter, MatchesAnyShownFieldCaseBlind) {
-    const db::DataSet data = people();
+    const core::DataSet data = people();
     RowFilter filter(data, {0, 1, -1});
     filter.setText("JOSÉ");
     EXPECT_EQ(shown(filter), (std::vector<int>{1, 2}));
@@ -48,7 +48,7 @@ TEST(RowFilter, MatchesAnyShownFieldCaseBlind) {
 }
 
 TEST(RowFilter, NarrowsAndWidensAsTheTextChanges) {
-    const db::DataSet data = people();
+    const core::DataSet data = people();
     RowFilter filter(data, {0});
     filter.setText("o");
     EXPECT_EQ(shown(filter), (std::vector<int>{0, 1, 2, 3}));

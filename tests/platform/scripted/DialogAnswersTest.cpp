@@ -127,13 +127,13 @@ void PrintTo(const PickCase& c, std::ostream* os) {
 
 class Picks : public ::testing::TestWithParam<PickCase> {
   protected:
-    static db::DataSet consumers() {
-        db::DataSet data(std::vector<db::FieldDef>(2));
+    static core::DataSet consumers() {
+        core::DataSet data(std::vector<core::FieldDef>(2));
         data.fieldDefs()[0].name = "CDCONSUMIDOR";
         data.fieldDefs()[1].name = "NMCONSUMIDOR";
         for (const auto& [code, name] :
              {std::pair{"001", "ANA"}, std::pair{"002", "BEATRIZ"}, std::pair{"003", "CARLOS"}}) {
-            const std::vector<db::Value> row{std::string(code), std::string(name)};
+            const std::vector<core::Value> row{std::string(code), std::string(name)};
             data.appendRow(row);
         }
         data.first();
@@ -144,7 +144,7 @@ class Picks : public ::testing::TestWithParam<PickCase> {
 TEST_P(Picks, MoveTheDatasetToTheChosenRow) {
     const PickCase& c = GetParam();
     ScriptedUi ui(Script::parse(c.script));
-    db::DataSet data = consumers();
+    core::DataSet data = consumers();
     EXPECT_EQ(ui.search(data, {"Consumidores"}), c.picked);
     EXPECT_EQ(data.recNo(), c.row);
     EXPECT_EQ(ui.records().front().text, "Consumidores");

@@ -50,7 +50,7 @@ TEST(Transcript, WritesItsJsonToAFile) {
 
 TEST(Transcript, TimestampsShowMillisecondsTruncated) {
     using namespace std::chrono;
-    const db::DateTime at =
+    const core::DateTime at =
         local_days{year{2026} / December / 31} + hours{23} + minutes{59} + microseconds{59'999'999};
     EXPECT_EQ(timestampText(at), "2026-12-31 23:59:59.999");
     EXPECT_EQ(timestampText(local_days{year{2026} / January / 1}), "2026-01-01 00:00:00.000");

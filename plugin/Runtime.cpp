@@ -1,0 +1,122 @@
+#include "plugin/Runtime.h"
+
+#include <errno.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "db/odbc/OdbcDriver.h"
+#include "db/sqlite/SqliteDriver.h"
+#include "platform/peripherals/NotConfigured.h"
+#include "platform/peripherals/RecordingCustomerDisplay.h"
+#include "platform/peripherals/SerialCustomerDisplay.h"
+#include "platform/qt/QtUi.h"
+#include "platform/scripted/ScriptedUi.h"
+
+namespace consumidor {
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Config;
+
+// A script runs the form without a screen; otherwise the operator gets the Qt window, which
+// fails with a clear message when the process has no display.
+std::unique_ptr<platform::Ui> makeUi(const Config& config, db::Database& database) {
+    if (const auto script = config.get(setting::kScript)) {
+        return std::make_unique<platform::scripted::ScriptedUi>(fs::path(*script));
+    }
+    return std::make_unique<platform::qt::QtUi>(database);
+}
+
+// "serial:/dev/ttyUSB0:9600" drives a display on a serial port; "file:PATH" records what
+// would be shown; without a setting the display is recorded in memory only.
+std::unique_ptr<platform::CustomerDisplay> makeDisplay(const Config& config) {
+    const std::string value = config.value(setting::kDisplay, "");
+    if (value.starts_with("serial:")) {
+        const std::string rest = value.substr(7);
+        const auto colon = rest.rfind(':');
+        const bool hasBaud = colon != std::string::npos && colon > 0;
+        const std::string device = hasBaud ? rest.substr(0, colon) : rest;
+        const int baud = hasBaud ? std::stoi(rest.substr(colon + 1)) : 9600;
+        return std::make_unique<platform::SerialCustomerDisplay>(device, baud);
+    }
+    if (value.starts_with("file:")) {
+        return std::make_unique<platform::RecordingCustomerDisplay>(fs::path(value.substr(5)));
+    }
+    if (!value.empty()) {
+        throw std::runtime_error("CONSUMIDOR_DISPLAY inválido: use serial:DISPOSITIVO[:VELOCIDADE] "
+                                 "ou file:ARQUIVO");
+    }
+    return std::make_unique<platform::RecordingCustomerDisplay>();
+}
+
+std::string connectionString(const platform::Environment& env) {
+    return env.config.value(setting::kDatabase, "sqlite:" + (env.home / "consumidor.db").string());
+}
+
+std::string applicationTitle() {
+    const char* name = program_invocation_short_name;
+    return name != nullptr && *name != '\0' ? name : "Consumidor";
+}
+
+}  // namespace
+
+Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
+    : environment_(platform::Environment::discover()) {
+    const Config& config = environment_.config;
+    database_ = std::make_unique<db::Database>(
+        std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>(),
+                                                 std::make_shared<db::OdbcDriver>()},
+        [this] { return connectionString(environment_); });
+    ui_ = makeUi(config, *database_);
+    if (const auto file = config.get(setting::kTranscript)) {
+        transcript_ = fs::path(*file);
+    }
+    display_ = makeDisplay(config);
+    badgeReaders_ = std::make_unique<platform::NotConfiguredBadgeReaders>();
+    pinPad_ = std::make_unique<platform::NotConfiguredPinPad>();
+    central_ = std::make_unique<platform::NotConfiguredCentralServices>();
+    messages_ = std::make_unique<TMessages>(
+        config.value(setting::kSupportEmail, std::string(kDefaultSupportEmail)));
+    const auto secret = config.get(setting::kSecret);
+    if (!secret || secret->empty()) {
+        throw std::runtime_error("CONSUMIDOR_SECRET não definido: a chave que protege códigos "
+                                 "e senhas gravados é obrigatória");
+    }
+    scrambler_ = std::make_unique<Scrambler>(*secret);
+
+    const platform::Peripherals peripherals{
+        .display = display_.get(),
+        .terminalKeyboard = config.value(setting::kTerminalKeyboard, "N") == "S",
+        .badgeReaders = badgeReaders_.get(),
+        .pinPad = pinPad_.get(),
+        .central = central_.get(),
+    };
+    const FormContext context{*ui_,       peripherals,         *database_,
+                              *messages_, *scrambler_,         environment_.home,
+                              applicationTitle(), displayOk};
+    package_ = std::make_unique<Package>(
+        [context] { return std::make_unique<TfrmInfConsumidor>(context); }, *ui_, *display_,
+        *messages_, formSlot, displayOk);
+}
+
+Runtime::~Runtime() = default;
+
+bool Runtime::PesqConsumidor(const CallArguments& args,
+                             const std::array<std::string*, 28>& outputs) {
+    const bool result = package_->PesqConsumidor(args, outputs);
+    recordTranscript();
+    return result;
+}
+
+void Runtime::recordTranscript() const {
+    if (!transcript_) {
+        return;
+    }
+    if (auto* scripted = dynamic_cast<const platform::scripted::ScriptedUi*>(ui_.get())) {
+        scripted->writeTranscript(*transcript_);
+    }
+}
+
+}  // namespace consumidor
