@@ -18,11 +18,10 @@
 #include "bench/PointQuery.h"
 #include "bench/SampleConsumers.h"
 #include "db/datapacket/DataPacket.h"
-#include "entry/Package.h"
+#include "platform/crypto/Crypto.h"
 #include "include/consumidor/PesqConsumidor.h"
-#include "platform/peripherals/NotConfigured.h"
-#include "platform/peripherals/RecordingCustomerDisplay.h"
 #include "platform/scripted/ScriptedUi.h"
+#include "wiring/Till.h"
 
 namespace {
 
@@ -80,7 +79,7 @@ public:
           ui_(platform::scripted::Script::parse("")) {
         home_ = fs::temp_directory_path() / ("form-bench-" + std::to_string(getpid()));
         fs::create_directories(home_);
-        TerminalParameters params;
+        form::TerminalParameters params;
         params.IDESQUEMA = "400";
         params.CDFILIAL = "0001";
         params.CDCAIXA = "001";
@@ -90,19 +89,22 @@ public:
         params.IDIMPMERCBOCA = "S";
         params.IDPERCADCONSFCXA = "N";
         params.IDCONSCAMPFIDEL = "N";
-        db::saveDataPacket(toParameterFile(params), home_ / kParameterFileName);
+        db::saveDataPacket(form::toParameterFile(params), home_ / form::kParameterFileName);
         clients_ = clientsOf(*central_.db);
-        const FormContext context{ui_,       peripherals(), *central_.db, messages_,
-                                  scrambler_, home_,        "form_bench", displayOk_};
-        package_ = std::make_unique<Package>(
-            [context] { return std::make_unique<TfrmInfConsumidor>(context); }, ui_, display_,
-            messages_, form_, displayOk_);
-        std::array<std::string, 28> outputs;
-        std::array<std::string*, 28> out;
+        till_ = std::make_unique<wiring::Till>(
+            wiring::TillAdapters{.ui = ui_,
+                                 .database = *central_.db,
+                                 .messages = messages_,
+                                 .scrambler = scrambler_,
+                                 .home = home_,
+                                 .applicationTitle = "form_bench"},
+            form_, displayOk_);
+        std::array<std::string, kOutputCount> outputs;
+        std::array<std::string*, kOutputCount> out;
         for (std::size_t i = 0; i < out.size(); ++i) {
             out[i] = &outputs[i];
         }
-        package_->PesqConsumidor({"VENDA", &clients_, "", "1", "", ""}, out);
+        till_->package().PesqConsumidor({"VENDA", &clients_, "", "1", "", ""}, out);
     }
     ~Till() {
         std::error_code ignored;
@@ -115,28 +117,17 @@ public:
     db::Database& db() { return *central_.db; }
 
 private:
-    platform::Peripherals peripherals() {
-        return {.display = &display_,
-                .badgeReaders = &badgeReaders_,
-                .pinPad = &pinPad_,
-                .central = &central_services_};
-    }
-
     BenchCentral central_;
     SampleConsumers samples_;
     PointQuery pointQuery_;
     fs::path home_;
     ClientTable clients_;
     platform::scripted::ScriptedUi ui_;
-    platform::RecordingCustomerDisplay display_;
-    platform::NotConfiguredBadgeReaders badgeReaders_;
-    platform::NotConfiguredPinPad pinPad_;
-    platform::NotConfiguredCentralServices central_services_;
-    TMessages messages_;
-    Scrambler scrambler_{"form-bench"};
+    form::TMessages messages_;
+    platform::crypto::AesScrambler scrambler_{"form-bench"};
     bool displayOk_ = false;
     TfrmInfConsumidor* form_ = nullptr;
-    std::unique_ptr<Package> package_;
+    std::unique_ptr<wiring::Till> till_;
 };
 
 Till& millionTill() {
@@ -165,9 +156,9 @@ void typedBadge(benchmark::State& state, Till& till, const std::string& code, bo
     for (auto _ : state) {
         // An accepted consumer closes the form with the code still in the entry; the next
         // call of a real till starts with it empty.
-        form.stCodigo.clear();
+        form.PostText(std::string(form.callState().stCodigo.size(), '\b'), false, false);
         form.PostText(code, true, true);
-        if (form.ConsumidorValidado != found) {
+        if (form.ConsumidorValidado() != found) {
             state.SkipWithError("the consumer was not identified as expected");
             break;
         }

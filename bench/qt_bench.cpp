@@ -22,12 +22,12 @@
 #include "db/datapacket/DataPacket.h"
 #include "db/sqlite/SqliteConnection.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "entry/Package.h"
+#include "platform/crypto/Crypto.h"
 #include "include/consumidor/PesqConsumidor.h"
-#include "platform/peripherals/NotConfigured.h"
 #include "platform/peripherals/RecordingCustomerDisplay.h"
 #include "platform/qt/QtUi.h"
 #include "platform/qt/RowFilter.h"
+#include "wiring/Till.h"
 
 namespace {
 
@@ -93,12 +93,12 @@ class Till {
         db::SqliteConnection central(database());
         central.executeScript(std::string(db::schemaScript(db::Dialect::SQLite)));
         central.executeScript(fileText(CONSUMIDOR_BENCH_CENTRAL_DATA));
-        TerminalParameters params;
+        form::TerminalParameters params;
         params.IDESQUEMA = "400";
         params.CDFILIAL = "0001";
         params.IDPERDIGCONS = "N";
         params.IDHABCPFPINPAD = "N";
-        db::saveDataPacket(toParameterFile(params), home_ / kParameterFileName);
+        db::saveDataPacket(form::toParameterFile(params), home_ / form::kParameterFileName);
         clients_.columns = {"CDCLIENTE", "NMRAZSOCCLIE", "NMFANTCLIE", "NRINSJURCLIE",
                             "IDTPIJURCLIE"};
         clients_.rows = {
@@ -114,15 +114,19 @@ class Till {
             std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>()},
             [this] { return "sqlite:" + database(); });
         ui_ = std::make_unique<platform::qt::QtUi>(*db_);
-        const FormContext context{*ui_,       peripherals(), *db_,       messages_,
-                                  scrambler_, home_,         "qt_bench", displayOk_};
-        package_ = std::make_unique<Package>(
-            [context] { return std::make_unique<TfrmInfConsumidor>(context); }, *ui_, display_,
-            messages_, form_, displayOk_);
+        till_ = std::make_unique<wiring::Till>(
+            wiring::TillAdapters{.ui = *ui_,
+                                 .database = *db_,
+                                 .messages = messages_,
+                                 .scrambler = scrambler_,
+                                 .home = home_,
+                                 .applicationTitle = "qt_bench",
+                                 .display = &display_},
+            form_, displayOk_);
     }
 
     void close() {
-        package_.reset();
+        till_.reset();
         ui_.reset();
         db_.reset();
     }
@@ -130,40 +134,29 @@ class Till {
     // One call that the operator leaves as soon as the form is painted; the time to paint.
     Clock::duration callUntilPainted() {
         const PaintWatch watch(inFormWindow, [this] { form_->click("sbtcancelar"); });
-        std::array<std::string, 28> outputs;
-        std::array<std::string*, 28> out;
+        std::array<std::string, kOutputCount> outputs;
+        std::array<std::string*, kOutputCount> out;
         for (std::size_t i = 0; i < out.size(); ++i) {
             out[i] = &outputs[i];
         }
         const auto start = Clock::now();
-        package_->PesqConsumidor({"VENDA", &clients_, "", "1", "", ""}, out);
+        till_->package().PesqConsumidor({"VENDA", &clients_, "", "1", "", ""}, out);
         return watch.paintedAt() - start;
     }
 
     platform::qt::QtUi& ui() { return *ui_; }
 
   private:
-    platform::Peripherals peripherals() {
-        return {.display = &display_,
-                .terminalKeyboard = false,
-                .badgeReaders = &badgeReaders_,
-                .pinPad = &pinPad_,
-                .central = &central_};
-    }
-
     fs::path home_;
     ClientTable clients_;
-    platform::RecordingCustomerDisplay display_;
-    platform::NotConfiguredBadgeReaders badgeReaders_;
-    platform::NotConfiguredPinPad pinPad_;
-    platform::NotConfiguredCentralServices central_;
-    TMessages messages_;
-    Scrambler scrambler_{"qt-bench"};
+    platform::peripherals::RecordingCustomerDisplay display_;
+    form::TMessages messages_;
+    platform::crypto::AesScrambler scrambler_{"qt-bench"};
     bool displayOk_ = false;
     TfrmInfConsumidor* form_ = nullptr;
     std::unique_ptr<db::Database> db_;
     std::unique_ptr<platform::qt::QtUi> ui_;
-    std::unique_ptr<Package> package_;
+    std::unique_ptr<wiring::Till> till_;
 };
 
 double baselineNanos = 0;

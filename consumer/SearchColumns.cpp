@@ -2,7 +2,7 @@
 
 #include "core/Documents.h"
 
-namespace consumidor {
+namespace consumidor::consumer {
 
 using core::FormatMaskText;
 using core::PictPess;
@@ -48,4 +48,4 @@ std::vector<SearchColumn> clientColumns() {
     };
 }
 
-}  // namespace consumidor
+}  // namespace consumidor::consumer

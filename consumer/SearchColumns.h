@@ -5,7 +5,7 @@
 
 #include "platform/Ui.h"
 
-namespace consumidor {
+namespace consumidor::consumer {
 
 // Consumer lists (the queries that join the consumer's type).
 std::vector<platform::SearchColumn> listColumns();
@@ -14,4 +14,4 @@ std::vector<platform::SearchColumn> lookupColumns();
 // The host's clients, the legal-entity number shown with its person's mask.
 std::vector<platform::SearchColumn> clientColumns();
 
-}  // namespace consumidor
+}  // namespace consumidor::consumer

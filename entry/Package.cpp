@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "entry/SilentAbort.h"
+#include "form/SilentAbort.h"
 
 namespace consumidor {
 
@@ -24,7 +24,7 @@ std::string shortDate(core::DateTime now) {
 }  // namespace
 
 Package::Package(FormFactory factory, platform::Ui& ui, platform::CustomerDisplay& display,
-                 const TMessages& messages, TfrmInfConsumidor*& formSlot, bool& displayOk)
+                 const form::TMessages& messages, TfrmInfConsumidor*& formSlot, bool& displayOk)
     : factory_(std::move(factory)),
       ui_(ui),
       display_(display),
@@ -33,7 +33,7 @@ Package::Package(FormFactory factory, platform::Ui& ui, platform::CustomerDispla
       displayOk_(displayOk) {}
 
 bool Package::PesqConsumidor(const CallArguments& args,
-                             const std::array<std::string*, 28>& outputs) {
+                             const std::array<std::string*, kOutputCount>& outputs) {
     bool result = false;
     if (args.mode == kModeNoForm) {
         showClosingDisplay(args.mode);
@@ -52,8 +52,8 @@ bool Package::PesqConsumidor(const CallArguments& args,
         for (int n = 1; n <= kOutputCount; ++n) {
             *outputs[static_cast<std::size_t>(n - 1)] = form_->Saida(n);
         }
-        result = form_->ConsumidorValidado;
-    } catch (const SilentAbort&) {
+        result = form_->ConsumidorValidado();
+    } catch (const form::SilentAbort&) {
         result = false;
     } catch (const std::exception& e) {
         reportError(e.what());

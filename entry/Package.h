@@ -18,11 +18,11 @@ public:
     using FormFactory = std::function<std::unique_ptr<TfrmInfConsumidor>()>;
 
     Package(FormFactory factory, platform::Ui& ui, platform::CustomerDisplay& display,
-            const TMessages& messages, TfrmInfConsumidor*& formSlot, bool& displayOk);
+            const form::TMessages& messages, TfrmInfConsumidor*& formSlot, bool& displayOk);
 
     // One call of the entry point. Never throws: any error is shown with screen code "002"
     // and the result is false; outputs not yet copied keep the host's values.
-    bool PesqConsumidor(const CallArguments& args, const std::array<std::string*, 28>& outputs);
+    bool PesqConsumidor(const CallArguments& args, const std::array<std::string*, kOutputCount>& outputs);
 
     TfrmInfConsumidor* form() const { return form_.get(); }
 
@@ -34,7 +34,7 @@ private:
     FormFactory factory_;
     platform::Ui& ui_;
     platform::CustomerDisplay& display_;
-    const TMessages& messages_;
+    const form::TMessages& messages_;
     TfrmInfConsumidor*& formSlot_;
     bool& displayOk_;
     std::unique_ptr<TfrmInfConsumidor> form_;

@@ -8,7 +8,7 @@
 #include "db/StatementText.h"
 #include "db/datapacket/DataPacket.h"
 #include "db/sqlite/SqliteConnection.h"
-#include "entry/TerminalParameters.h"
+#include "form/TerminalParameters.h"
 #include "platform/crypto/Crypto.h"
 #include "core/EmbeddedFile.h"
 
@@ -26,8 +26,8 @@ using core::Value;
 
 // The demo terminal: branch 0001, till 001, store 01; typed and keyboard-wedge badges; the
 // customer display recorded to a file; registration of unknown codes allowed.
-TerminalParameters demoParameters(const fs::path& home) {
-    TerminalParameters p;
+form::TerminalParameters demoParameters(const fs::path& home) {
+    form::TerminalParameters p;
     p.IDESQUEMA = "400";
     p.DSDIRCAD = home.string() + "/";
     p.IDTIPOPROX = "0";
@@ -59,7 +59,7 @@ TerminalParameters demoParameters(const fs::path& home) {
 }
 
 void writeParameterFile(const fs::path& home) {
-    db::saveDataPacket(toParameterFile(demoParameters(home)), home / kParameterFileName);
+    db::saveDataPacket(form::toParameterFile(demoParameters(home)), home / form::kParameterFileName);
 }
 
 void writeClientList(const fs::path& home) {
@@ -100,7 +100,7 @@ void writeDatabase(const fs::path& home) {
     // Elisa Prado's type asks for a password at sale: 1234, kept scrambled as the module
     // keeps every password.
     connection.execute("UPDATE CONSUMIDOR SET CDSENHACONS = :P WHERE CDIDCONSUMID = '888'",
-                       {{"P", Scrambler(kDemoSecret).scramble("1234")}});
+                       {{"P", platform::crypto::AesScrambler(kDemoSecret).scramble("1234")}});
 }
 
 void writeText(const fs::path& file, const std::string& text) {

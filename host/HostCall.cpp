@@ -124,7 +124,7 @@ nlohmann::json callPlugin(const CallOptions& options) {
     setenv("CONSUMIDOR_TRANSCRIPT", transcript.path().c_str(), 1);
     const PesqConsumidorFn pesqConsumidor = loadEntryPoint(options.plugin);
 
-    std::array<std::string, 28> out;
+    std::array<std::string, kOutputCount> out;
     out[4] = options.output5;
     out[7] = options.output8;
     const bool result = pesqConsumidor(

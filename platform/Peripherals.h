@@ -3,11 +3,11 @@
 // adapter per transport; an adapter that answers "not configured" stands in where the
 // terminal has no such device.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "core/Value.h"
+#include "platform/CentralServices.h"
 
 namespace consumidor::platform {
 
@@ -34,16 +34,17 @@ public:
     // Open and close the function set of a reader kind; always paired.
     virtual void open(const std::string& kind) = 0;
     virtual void close(const std::string& kind) = 0;
-    // One read from a proximity reader; true and the badge in value when one was read.
-    virtual bool readProximity(const std::string& kind, const std::string& port,
-                               const std::string& speed, std::string& value) = 0;
-    // Decodes a badge through the reader kind's decoding library; true on success.
-    virtual bool decode(std::string& decoded, const std::string& directory,
-                        const std::string& buffer) = 0;
+    // One read from a proximity reader: the badge, or nothing when none was read.
+    virtual std::optional<std::string> readProximity(const std::string& kind,
+                                                     const std::string& port,
+                                                     const std::string& speed) = 0;
+    // A badge decoded through the reader kind's decoding library, or nothing when the library
+    // could not decode it.
+    virtual std::optional<std::string> decode(const std::string& directory,
+                                              const std::string& buffer) = 0;
 };
 
-// What the PIN pad's CPF reading answers: [0] configuration result (0 = configured),
-// [1] reading status (0 = a CPF was keyed), [2] the CPF.
+// Where the PIN pad's funds-transfer client is and who asks.
 struct PinPadCpfRequest {
     std::string sitefAddress;
     std::string storeCode;
@@ -52,29 +53,17 @@ struct PinPadCpfRequest {
     std::string branchTaxId;
 };
 
+// What the PIN pad's CPF reading answers.
+struct PinPadCpfResult {
+    int configurationResult = 0;  // 0: the funds-transfer client is configured
+    int readingStatus = 0;        // 0: a CPF was keyed
+    std::string cpf;
+};
+
 class PinPad {
 public:
     virtual ~PinPad() = default;
-    virtual std::vector<core::Value> readCpf(const PinPadCpfRequest& request) = 0;
-};
-
-// Services of the central server.
-class CentralServices {
-public:
-    virtual ~CentralServices() = default;
-    // Reads ("BUSCA_SENHA") or updates ("UPDATE_SENHA") a consumer password; true on success,
-    // result[0] then holds the stored password.
-    virtual bool consumerPassword(const std::vector<std::string>& args,
-                                  const std::string& operation,
-                                  std::vector<core::Value>& result) = 0;
-    // Consults a consumer online (address, branch, code, client, situation); true on
-    // success with ten result values.
-    virtual bool consultConsumer(const std::vector<std::string>& args,
-                                 std::vector<core::Value>& result) = 0;
-    // Runs a named method of a server module; returns the method's message, empty on
-    // success.
-    virtual std::string runMethod(const std::string& method, const std::string& module,
-                                  const std::string& textA, const std::string& textB) = 0;
+    virtual PinPadCpfResult readCpf(const PinPadCpfRequest& request) = 0;
 };
 
 // Every peripheral and service the form reaches, as one bundle handed to the form.

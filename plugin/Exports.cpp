@@ -37,7 +37,7 @@ extern "C" CONSUMIDOR_EXPORT bool PesqConsumidor(
     std::string& out23, std::string& out24, std::string& out25, std::string& out26,
     std::string& out27, std::string& out28, const consumidor::ClientTable& clientList,
     const std::string& stConsObrig, const std::string& stOrdemIdent) {
-    const std::array<std::string*, 28> outputs = {
+    const std::array<std::string*, consumidor::kOutputCount> outputs = {
         &out1,  &out2,  &out3,  &out4,  &out5,  &out6,  &out7,  &out8,  &out9,  &out10,
         &out11, &out12, &out13, &out14, &out15, &out16, &out17, &out18, &out19, &out20,
         &out21, &out22, &out23, &out24, &out25, &out26, &out27, &out28};

@@ -7,7 +7,6 @@
 
 #include "db/odbc/OdbcDriver.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "platform/peripherals/NotConfigured.h"
 #include "platform/peripherals/RecordingCustomerDisplay.h"
 #include "platform/peripherals/SerialCustomerDisplay.h"
 #include "platform/qt/QtUi.h"
@@ -39,16 +38,16 @@ std::unique_ptr<platform::CustomerDisplay> makeDisplay(const Config& config) {
         const bool hasBaud = colon != std::string::npos && colon > 0;
         const std::string device = hasBaud ? rest.substr(0, colon) : rest;
         const int baud = hasBaud ? std::stoi(rest.substr(colon + 1)) : 9600;
-        return std::make_unique<platform::SerialCustomerDisplay>(device, baud);
+        return std::make_unique<platform::peripherals::SerialCustomerDisplay>(device, baud);
     }
     if (value.starts_with("file:")) {
-        return std::make_unique<platform::RecordingCustomerDisplay>(fs::path(value.substr(5)));
+        return std::make_unique<platform::peripherals::RecordingCustomerDisplay>(fs::path(value.substr(5)));
     }
     if (!value.empty()) {
         throw std::runtime_error("CONSUMIDOR_DISPLAY inválido: use serial:DISPOSITIVO[:VELOCIDADE] "
                                  "ou file:ARQUIVO");
     }
-    return std::make_unique<platform::RecordingCustomerDisplay>();
+    return std::make_unique<platform::peripherals::RecordingCustomerDisplay>();
 }
 
 std::string connectionString(const platform::Environment& env) {
@@ -74,38 +73,33 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
         transcript_ = fs::path(*file);
     }
     display_ = makeDisplay(config);
-    badgeReaders_ = std::make_unique<platform::NotConfiguredBadgeReaders>();
-    pinPad_ = std::make_unique<platform::NotConfiguredPinPad>();
-    central_ = std::make_unique<platform::NotConfiguredCentralServices>();
-    messages_ = std::make_unique<TMessages>(
-        config.value(setting::kSupportEmail, std::string(kDefaultSupportEmail)));
+    messages_ = std::make_unique<form::TMessages>(
+        config.value(setting::kSupportEmail, std::string(form::kDefaultSupportEmail)));
     const auto secret = config.get(setting::kSecret);
     if (!secret || secret->empty()) {
         throw std::runtime_error("CONSUMIDOR_SECRET não definido: a chave que protege códigos "
                                  "e senhas gravados é obrigatória");
     }
-    scrambler_ = std::make_unique<Scrambler>(*secret);
+    scrambler_ = std::make_unique<platform::crypto::AesScrambler>(*secret);
 
-    const platform::Peripherals peripherals{
-        .display = display_.get(),
-        .terminalKeyboard = config.value(setting::kTerminalKeyboard, "N") == "S",
-        .badgeReaders = badgeReaders_.get(),
-        .pinPad = pinPad_.get(),
-        .central = central_.get(),
-    };
-    const FormContext context{*ui_,       peripherals,         *database_,
-                              *messages_, *scrambler_,         environment_.home,
-                              applicationTitle(), displayOk};
-    package_ = std::make_unique<Package>(
-        [context] { return std::make_unique<TfrmInfConsumidor>(context); }, *ui_, *display_,
-        *messages_, formSlot, displayOk);
+    till_ = std::make_unique<wiring::Till>(
+        wiring::TillAdapters{.ui = *ui_,
+                             .database = *database_,
+                             .messages = *messages_,
+                             .scrambler = *scrambler_,
+                             .home = environment_.home,
+                             .applicationTitle = applicationTitle(),
+                             .display = display_.get(),
+                             .terminalKeyboard =
+                                 config.value(setting::kTerminalKeyboard, "N") == "S"},
+        formSlot, displayOk);
 }
 
 Runtime::~Runtime() = default;
 
 bool Runtime::PesqConsumidor(const CallArguments& args,
-                             const std::array<std::string*, 28>& outputs) {
-    const bool result = package_->PesqConsumidor(args, outputs);
+                             const std::array<std::string*, kOutputCount>& outputs) {
+    const bool result = till_->package().PesqConsumidor(args, outputs);
     recordTranscript();
     return result;
 }

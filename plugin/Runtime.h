@@ -8,12 +8,12 @@
 #include <string>
 
 #include "db/Database.h"
-#include "entry/Messages.h"
-#include "entry/Package.h"
+#include "form/Messages.h"
 #include "platform/Environment.h"
 #include "platform/Peripherals.h"
 #include "platform/Ui.h"
 #include "platform/crypto/Crypto.h"
+#include "wiring/Till.h"
 
 namespace consumidor {
 
@@ -35,7 +35,7 @@ public:
     Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk);
     ~Runtime();
 
-    bool PesqConsumidor(const CallArguments& args, const std::array<std::string*, 28>& outputs);
+    bool PesqConsumidor(const CallArguments& args, const std::array<std::string*, kOutputCount>& outputs);
 
 private:
     void recordTranscript() const;
@@ -44,13 +44,10 @@ private:
     std::unique_ptr<platform::Ui> ui_;
     std::optional<std::filesystem::path> transcript_;
     std::unique_ptr<platform::CustomerDisplay> display_;
-    std::unique_ptr<platform::BadgeReaders> badgeReaders_;
-    std::unique_ptr<platform::PinPad> pinPad_;
-    std::unique_ptr<platform::CentralServices> central_;
     std::unique_ptr<db::Database> database_;
-    std::unique_ptr<TMessages> messages_;
-    std::unique_ptr<Scrambler> scrambler_;
-    std::unique_ptr<Package> package_;
+    std::unique_ptr<form::TMessages> messages_;
+    std::unique_ptr<platform::crypto::AesScrambler> scrambler_;
+    std::unique_ptr<wiring::Till> till_;
 };
 
 }  // namespace consumidor

@@ -17,6 +17,9 @@
 
 namespace consumidor {
 
+// The number of text outputs the entry point hands back.
+inline constexpr int kOutputCount = 28;
+
 // The host's table of the clients this terminal may sell to: named text columns (at least
 // CDCLIENTE, CDEXCLIENTE, IDUTCRIPTCRACHA, NMRAZSOCCLIE, NMFANTCLIE, NRINSJURCLIE and
 // IDTPIJURCLIE) and rows of texts in the same column order. Only the first call's list is

@@ -11,7 +11,7 @@
 
 #include "core/Hex.h"
 
-namespace consumidor {
+namespace consumidor::platform::crypto {
 
 using core::Bin2HexExt;
 
@@ -108,7 +108,7 @@ std::string MD5(std::string_view text) {
     return Bin2HexExt(std::vector<std::uint8_t>(digest, digest + size), false, false);
 }
 
-Scrambler::Scrambler(std::string_view secret) {
+AesScrambler::AesScrambler(std::string_view secret) {
     if (secret.empty()) {
         throw std::invalid_argument("the scrambling key is empty");
     }
@@ -124,7 +124,7 @@ Scrambler::Scrambler(std::string_view secret) {
     require(derived, "cannot derive the scrambling key");
 }
 
-std::string Scrambler::scramble(std::string_view plain) const {
+std::string AesScrambler::scramble(std::string_view plain) const {
     const int plainLength = openSslLength(plain.size());
     std::string sealed(kNonceSize + plain.size() + kTagSize, '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
@@ -144,7 +144,7 @@ std::string Scrambler::scramble(std::string_view plain) const {
     return std::string(kScrambledPrefix) + encodeBase64(sealed);
 }
 
-std::string Scrambler::unscramble(std::string_view scrambled) const {
+std::string AesScrambler::unscramble(std::string_view scrambled) const {
     if (!scrambled.starts_with(kScrambledPrefix)) {
         throw std::runtime_error("scrambled text is not of the expected form");
     }
@@ -178,4 +178,4 @@ std::string Scrambler::unscramble(std::string_view scrambled) const {
     return plain;
 }
 
-}  // namespace consumidor
+}  // namespace consumidor::platform::crypto

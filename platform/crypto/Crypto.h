@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace consumidor {
+#include "platform/Scrambler.h"
+
+namespace consumidor::platform::crypto {
 
 // Base64 (RFC 4648, with padding) of a text's bytes.
 std::string encodeBase64(std::string_view text);
@@ -18,16 +20,16 @@ std::string MD5(std::string_view text);
 // the configured secret, a fresh random nonce each time, in the text form
 // "v1:" + Base64(nonce | ciphertext | tag). Scrambling the same text twice gives two
 // different texts; both unscramble to it.
-class Scrambler {
+class AesScrambler final : public Scrambler {
 public:
-    explicit Scrambler(std::string_view secret);
-    std::string scramble(std::string_view plain) const;
+    explicit AesScrambler(std::string_view secret);
+    std::string scramble(std::string_view plain) const override;
     // Throws std::runtime_error when the text is not of this form, was made under another
     // key, or was altered.
-    std::string unscramble(std::string_view scrambled) const;
+    std::string unscramble(std::string_view scrambled) const override;
 
 private:
     unsigned char key_[32];
 };
 
-}  // namespace consumidor
+}  // namespace consumidor::platform::crypto

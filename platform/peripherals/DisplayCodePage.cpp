@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-namespace consumidor::platform {
+namespace consumidor::platform::peripherals {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::string toDisplayCodePage(std::string_view utf8, DisplayCodePage page) {
     return converted;
 }
 
-}  // namespace consumidor::platform
+}  // namespace consumidor::platform::peripherals

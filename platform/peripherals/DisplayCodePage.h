@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace consumidor::platform {
+namespace consumidor::platform::peripherals {
 
 enum class DisplayCodePage {
     Cp850,  // Multilingual Latin 1
@@ -22,4 +22,4 @@ std::uint8_t characterTable(DisplayCodePage page);
 // display command.
 std::string toDisplayCodePage(std::string_view utf8, DisplayCodePage page);
 
-}  // namespace consumidor::platform
+}  // namespace consumidor::platform::peripherals

@@ -1,33 +1,38 @@
 #include "platform/peripherals/NotConfigured.h"
 
-namespace consumidor::platform {
+namespace consumidor::platform::peripherals {
 
 void NotConfiguredBadgeReaders::open(const std::string&) {}
 
 void NotConfiguredBadgeReaders::close(const std::string&) {}
 
-bool NotConfiguredBadgeReaders::readProximity(const std::string&, const std::string&,
-                                              const std::string&, std::string&) {
-    return false;
+std::optional<std::string> NotConfiguredBadgeReaders::readProximity(const std::string&,
+                                                                    const std::string&,
+                                                                    const std::string&) {
+    return std::nullopt;
 }
 
-bool NotConfiguredBadgeReaders::decode(std::string&, const std::string&, const std::string&) {
-    return false;
+std::optional<std::string> NotConfiguredBadgeReaders::decode(const std::string&,
+                                                             const std::string&) {
+    return std::nullopt;
 }
 
-std::vector<core::Value> NotConfiguredPinPad::readCpf(const PinPadCpfRequest&) {
+PinPadCpfResult NotConfiguredPinPad::readCpf(const PinPadCpfRequest&) {
     throw NotConfigured(
         "PinPad não configurado: este terminal não tem cliente de TEF dedicado para ler o CPF.");
 }
 
-bool NotConfiguredCentralServices::consumerPassword(const std::vector<std::string>&,
-                                                    const std::string&, std::vector<core::Value>&) {
+std::optional<std::string> NotConfiguredCentralServices::readPassword(const CentralConsumer&) {
+    return std::nullopt;
+}
+
+bool NotConfiguredCentralServices::updatePassword(const CentralConsumer&, const std::string&) {
     return false;
 }
 
-bool NotConfiguredCentralServices::consultConsumer(const std::vector<std::string>&,
-                                                   std::vector<core::Value>&) {
-    return false;
+std::optional<OnlineConsultationResult> NotConfiguredCentralServices::consultConsumer(
+    const OnlineConsultation&) {
+    return std::nullopt;
 }
 
 std::string NotConfiguredCentralServices::runMethod(const std::string&, const std::string&,
@@ -35,4 +40,4 @@ std::string NotConfiguredCentralServices::runMethod(const std::string&, const st
     return "Serviço central não configurado (CONSUMIDOR_CENTRAL_URL).";
 }
 
-}  // namespace consumidor::platform
+}  // namespace consumidor::platform::peripherals

@@ -3,39 +3,38 @@
 // answer "nothing read"; a call that the form cannot do without says what to configure.
 
 #include <string>
-#include <vector>
 
 #include "platform/Peripherals.h"
 
-namespace consumidor::platform {
+namespace consumidor::platform::peripherals {
 
 // No badge-reader function sets: opening and closing do nothing, reads find no badge.
 class NotConfiguredBadgeReaders : public BadgeReaders {
-  public:
+public:
     void open(const std::string& kind) override;
     void close(const std::string& kind) override;
-    bool readProximity(const std::string& kind, const std::string& port, const std::string& speed,
-                       std::string& value) override;
-    bool decode(std::string& decoded, const std::string& directory,
-                const std::string& buffer) override;
+    std::optional<std::string> readProximity(const std::string& kind, const std::string& port,
+                                             const std::string& speed) override;
+    std::optional<std::string> decode(const std::string& directory,
+                                      const std::string& buffer) override;
 };
 
 // No PIN pad: reading a CPF throws NotConfigured.
 class NotConfiguredPinPad : public PinPad {
-  public:
-    std::vector<core::Value> readCpf(const PinPadCpfRequest& request) override;
+public:
+    PinPadCpfResult readCpf(const PinPadCpfRequest& request) override;
 };
 
 // No central server: password and consumer services fail, methods answer with a message
 // naming the setting to configure.
 class NotConfiguredCentralServices : public CentralServices {
-  public:
-    bool consumerPassword(const std::vector<std::string>& args, const std::string& operation,
-                          std::vector<core::Value>& result) override;
-    bool consultConsumer(const std::vector<std::string>& args,
-                         std::vector<core::Value>& result) override;
+public:
+    std::optional<std::string> readPassword(const CentralConsumer& consumer) override;
+    bool updatePassword(const CentralConsumer& consumer, const std::string& scrambled) override;
+    std::optional<OnlineConsultationResult> consultConsumer(
+        const OnlineConsultation& request) override;
     std::string runMethod(const std::string& method, const std::string& module,
                           const std::string& textA, const std::string& textB) override;
 };
 
-}  // namespace consumidor::platform
+}  // namespace consumidor::platform::peripherals

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace consumidor::platform {
+namespace consumidor::platform::peripherals {
 
 namespace {
 
@@ -57,4 +57,4 @@ void RecordingCustomerDisplay::record(std::string line) {
     }
 }
 
-}  // namespace consumidor::platform
+}  // namespace consumidor::platform::peripherals

@@ -9,7 +9,7 @@
 
 #include "platform/Peripherals.h"
 
-namespace consumidor::platform {
+namespace consumidor::platform::peripherals {
 
 class RecordingCustomerDisplay : public CustomerDisplay {
   public:
@@ -30,4 +30,4 @@ class RecordingCustomerDisplay : public CustomerDisplay {
     std::vector<std::string> lines_;
 };
 
-}  // namespace consumidor::platform
+}  // namespace consumidor::platform::peripherals

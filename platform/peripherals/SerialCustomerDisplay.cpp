@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace consumidor::platform {
+namespace consumidor::platform::peripherals {
 
 namespace {
 
@@ -47,4 +47,4 @@ void SerialCustomerDisplay::write(const std::string& text, int line, int column,
     port_.write(moveCursorCommand(line, column) + shown);
 }
 
-}  // namespace consumidor::platform
+}  // namespace consumidor::platform::peripherals

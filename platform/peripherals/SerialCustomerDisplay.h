@@ -8,7 +8,7 @@
 #include "platform/peripherals/DisplayCodePage.h"
 #include "platform/peripherals/SerialPort.h"
 
-namespace consumidor::platform {
+namespace consumidor::platform::peripherals {
 
 class SerialCustomerDisplay : public CustomerDisplay {
   public:
@@ -31,4 +31,4 @@ class SerialCustomerDisplay : public CustomerDisplay {
     DisplayCodePage codePage_;
 };
 
-}  // namespace consumidor::platform
+}  // namespace consumidor::platform::peripherals

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace consumidor::platform {
+namespace consumidor::platform::peripherals {
 
 namespace {
 
@@ -85,4 +85,4 @@ void SerialPort::fail(const std::string& what, int error) const {
     throw std::runtime_error(what + " serial device '" + device_ + "': " + std::strerror(error));
 }
 
-}  // namespace consumidor::platform
+}  // namespace consumidor::platform::peripherals

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace consumidor::platform {
+namespace consumidor::platform::peripherals {
 
 class SerialPort {
   public:
@@ -27,4 +27,4 @@ class SerialPort {
     int fd_ = -1;
 };
 
-}  // namespace consumidor::platform
+}  // namespace consumidor::platform::peripherals

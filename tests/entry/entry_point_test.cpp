@@ -35,7 +35,7 @@ TEST_F(EntryPoint, ACancelledCallReturnsFalseAndEmptiesTheOutputs) {
     for (int n = 2; n <= 27; ++n) {
         EXPECT_EQ(r.output(n), "") << "output " << n;
     }
-    EXPECT_TRUE(form->CancelaSolicitado);
+    EXPECT_TRUE(form->callState().CancelaSolicitado);
     EXPECT_THAT(ui->windowEvents(), ::testing::Contains("front"));
 }
 
@@ -50,8 +50,8 @@ TEST_F(EntryPoint, TheFormIsKeptAndLoadsParametersAndClientsOnce) {
     form->Saida(28) = "S";
     const test::CallResult second = call();
     EXPECT_EQ(form, first);
-    EXPECT_EQ(form->CDFILIAL, "0001");
-    EXPECT_EQ(form->cdsCliDeb.recordCount(), 2);
+    EXPECT_EQ(form->parameters().CDFILIAL, "0001");
+    EXPECT_EQ(form->packageState().cdsCliDeb.recordCount(), 2);
     EXPECT_EQ(second.output(28), "S") << "output 28 survives from call to call";
 }
 
@@ -59,10 +59,10 @@ TEST_F(EntryPoint, AParameterFileWithoutRecordsIsReadAgainOnEveryCall) {
     start("click sbtcancelar\n+100 click sbtcancelar");
     db::saveDataPacket(core::DataSet(toParameterFile(params).fields()), home / kParameterFileName);
     call();
-    EXPECT_EQ(form->CDFILIAL, "");
+    EXPECT_EQ(form->parameters().CDFILIAL, "");
     writeParameters();
     call();
-    EXPECT_EQ(form->CDFILIAL, "0001");
+    EXPECT_EQ(form->parameters().CDFILIAL, "0001");
 }
 
 TEST_F(EntryPoint, AnUnusableParameterFileEndsTheCallAndTheNextCallTriesAgain) {
@@ -102,7 +102,7 @@ TEST_F(EntryPoint, AnUnusableParameterFileEndsTheCallAndTheNextCallTriesAgain) {
 
         writeParameters();
         call();
-        EXPECT_EQ(form->CDFILIAL, "0001");
+        EXPECT_EQ(form->parameters().CDFILIAL, "0001");
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(EntryPoint, HostTextsOfAnyLengthAndContentAreCopied) {
     clients.rows[0][0] = odd;
     const test::CallResult r = call("VENDA", "2", "", odd);
     EXPECT_FALSE(r.result);
-    EXPECT_EQ(form->stCliInformado, odd);
+    EXPECT_EQ(form->callState().stCliInformado, odd);
 }
 
 }  // namespace

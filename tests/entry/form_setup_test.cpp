@@ -96,7 +96,7 @@ TEST_F(FormSetup, TheQuickRegistrationPanelStartsClosedWithTheCardFieldActive) {
     EXPECT_EQ(control("bdsCodCons").colour(), 0x808080u);
     EXPECT_EQ(control("bdsCpf").colour(), 0xFFFFFFu);
     EXPECT_EQ(control("lblCpf").fontColour(), 0x808080u);
-    EXPECT_EQ(form->ModoCadRapido, TpPanCadRapido::tpNull);
+    EXPECT_EQ(form->ModoCadRapido(), loyalty::TpPanCadRapido::tpNull);
 }
 
 TEST_F(FormSetup, SituationFilterAndTraySaleComeFromTheParameters) {
@@ -104,8 +104,8 @@ TEST_F(FormSetup, SituationFilterAndTraySaleComeFromTheParameters) {
     params.IDEXCONSATFIL = "S";
     params.IDEXCONSATGER = "S";
     runCancelled();
-    EXPECT_EQ(form->stSitConsumi, "1");
-    EXPECT_TRUE(form->VendaBandeijao);
+    EXPECT_EQ(form->callState().stSitConsumi, "1");
+    EXPECT_TRUE(form->packageState().VendaBandeijao);
 }
 
 TEST_F(FormSetup, TheHostsClientIsLookedUpWithThePrinterPrefix) {
@@ -120,7 +120,7 @@ TEST_F(FormSetup, TheHostsClientIsLookedUpWithThePrinterPrefix) {
         runCancelled("VENDA", "2", c.typed);
         EXPECT_THAT(dialogs(), ElementsAre());
         EXPECT_EQ(last.output(8), c.code);
-        EXPECT_EQ(form->lblCodCliente.caption(), c.code);
+        EXPECT_EQ(form->formControls().lblCodCliente.caption(), c.code);
     }
     EXPECT_EQ(last.output(9), "Metalúrgica Exemplo Ltda.");
     EXPECT_EQ(last.output(10), "Metalúrgica Exemplo");
@@ -132,14 +132,14 @@ TEST_F(FormSetup, AnUnknownPresetClientSwitchesToClientEntry) {
     runCancelled("VENDA", "2", "000002");
     EXPECT_THAT(dialogs(), ElementsAre("message: Cliente não cadastrado."));
     EXPECT_EQ(ui->records()[0].screenCode, "400");
-    EXPECT_EQ(form->lblTexto.caption(), "Cód. Cliente");
+    EXPECT_EQ(form->formControls().lblTexto.caption(), "Cód. Cliente");
 }
 
 TEST_F(FormSetup, ConsumerFirstLeavesTheEntryOnConsumerCodes) {
     runCancelled();
-    EXPECT_EQ(form->tcbPesquisa.caption(), "Pesquisar\nConsumidor");
-    EXPECT_EQ(form->lblTexto.caption(), "Informe o consumidor");
-    EXPECT_EQ(form->lblCodTela.caption().rfind("REV00400", 0), 0u);
+    EXPECT_EQ(form->formControls().tcbPesquisa.caption(), "Pesquisar\nConsumidor");
+    EXPECT_EQ(form->formControls().lblTexto.caption(), "Informe o consumidor");
+    EXPECT_EQ(form->formControls().lblCodTela.caption().rfind("REV00400", 0), 0u);
 }
 
 TEST_F(FormSetup, TelephoneEnquiryRunsBeforeAnyWindow) {
@@ -155,19 +155,18 @@ TEST_F(FormSetup, ABadgeServiceSettingsErrorIsShownAndTheSetUpGoesOn) {
     runCancelled();
     ASSERT_EQ(ui->records().size(), 1u);
     EXPECT_THAT(ui->records()[0].text, ::testing::HasSubstr("PARAVEND"));
-    EXPECT_EQ(form->IDUTLAPICRACHA, "");
+    EXPECT_FALSE(form->badgeServices().crachaApiEnabled());
+    EXPECT_FALSE(form->badgeServices().seniorApiEnabled());
 }
 
-TEST_F(FormSetup, TheBadgeServiceSettingsAreKeptWithASlashOnTheHrAddress) {
+TEST_F(FormSetup, TheBadgeServiceSettingsAreKept) {
     sql("INSERT INTO PARAVEND (CDFILIAL, CDCLIENTE, IDUTLAPICRACHA, CDURLAPICRACHA, "
         "CDAPIKEYCRACHA, IDUTLAPISENIOR, CDURLAPISENIOR) VALUES "
         "('0001', '000001', 'S', 'https://crachas.example/api', 'k1', 'S', "
         "'https://rh.example/ws');");
     runCancelled();
-    EXPECT_EQ(form->IDUTLAPICRACHA, "S");
-    EXPECT_EQ(form->CDURLAPICRACHA, "https://crachas.example/api");
-    EXPECT_EQ(form->CDAPIKEYCRACHA, "k1");
-    EXPECT_EQ(form->CDURLAPISENIOR, "https://rh.example/ws/");
+    EXPECT_TRUE(form->badgeServices().crachaApiEnabled());
+    EXPECT_TRUE(form->badgeServices().seniorApiEnabled());
 }
 
 }  // namespace

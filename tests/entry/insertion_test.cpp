@@ -46,7 +46,7 @@ TEST_F(Insertion, ATypedCodeIsRegisteredUnderTheBranchDefaults) {
     for (const auto& [column, value] : expected) {
         EXPECT_EQ(r.fieldByName(column).asString(), value) << column;
     }
-    EXPECT_EQ(f.UncriptoPlus(r.fieldByName("CDSENHASITE").asString()), "4242");
+    EXPECT_EQ(scrambler.unscramble(r.fieldByName("CDSENHASITE").asString()), "4242");
 }
 
 TEST_F(Insertion, TheSameCodeTwiceIsRefusedTheSecondTime) {
@@ -91,14 +91,13 @@ TEST_F(Insertion, TheBadgeServicesHolderIsRegisteredFromItsFields) {
         const char* company;
         const char* stored;
     } cases[] = {{"401", "4X0"}, {"402", "402"}};
+    sql("UPDATE PARAVEND SET IDUTLAPICRACHA = 'S';");
     for (const auto& c : cases) {
         TfrmInfConsumidor& f = readyForm();
-        f.IDUTLAPICRACHA = "S";
-        f.ConsumidorViaApi = true;
-        f.EmpresaApi = c.company;
-        f.MatriculaApi = "0012345";
-        f.NomeApi = "Rita Crachá";
-        f.CrachaApi = "FIS-77";
+        f.badgeServices().recordConsumidorApi({.EmpresaApi = c.company,
+                                               .MatriculaApi = "0012345",
+                                               .NomeApi = "Rita Crachá",
+                                               .CrachaApi = "FIS-77"});
         EXPECT_FALSE(f.InsertConsumidor("77"));
         const core::DataSet r = row(Ajusta(std::string(c.company) + "0012345", 21));
         ASSERT_EQ(r.recordCount(), 1) << c.company;
@@ -126,7 +125,7 @@ TEST_F(Insertion, AnUnknownCodeAtCardLoadIsRegisteredAndAccepted) {
 TEST_F(Insertion, DecliningTheRegistrationCancelsTheForm) {
     start("type 4242\nkey Enter\nanswer no");
     EXPECT_FALSE(call("Carga de cartão").result);
-    EXPECT_TRUE(form->CancelaSolicitado);
+    EXPECT_TRUE(form->callState().CancelaSolicitado);
     EXPECT_EQ(row("000000000000000004242").recordCount(), 0);
 }
 

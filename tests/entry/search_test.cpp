@@ -90,8 +90,8 @@ TEST_F(Search, APickedConsumerIsValidatedWithoutTheEditOffer) {
     EXPECT_TRUE(r.result);
     EXPECT_EQ(r.output(26), "MAT55");
     EXPECT_THAT(dialogKinds(), ElementsAre("search"));
-    EXPECT_TRUE(form->PosPesquisa);
-    EXPECT_EQ(form->stCliPesqCons, "000001");
+    EXPECT_TRUE(form->callState().PosPesquisa);
+    EXPECT_EQ(form->callState().stCliPesqCons, "000001");
 }
 
 TEST_F(Search, HiddenTypesAreNotListed) {
@@ -130,8 +130,8 @@ TEST_F(Search, ClientValidation) {
         start("click tcbCorrigeConsumidor\ntype " + c.typed + "\nkey Enter\n+100 click sbtcancelar");
         const test::CallResult r = call();
         EXPECT_EQ(r.output(8), c.output8);
-        EXPECT_EQ(form->TipoPesquisa, 2) << "a cancel always leaves consumer entry";
-        EXPECT_EQ(form->lblCodCliente.caption().empty(), !c.consumerEntry);
+        EXPECT_EQ(form->packageState().TipoPesquisa, 2) << "a cancel always leaves consumer entry";
+        EXPECT_EQ(form->formControls().lblCodCliente.caption().empty(), !c.consumerEntry);
         std::vector<std::string> shown;
         for (const auto& d : dialogs()) {
             if (!d.starts_with("note:")) {

@@ -40,7 +40,7 @@ check core 1 '^core/[^/]+$'
 check db 1 '^(core/[^/]+|db/[^/]+)$'
 check platform 1 '^(core/[^/]+|platform/[^/]+)$'
 below_entry="^(core/[^/]+|db/[^/]+|platform/[^/]+|form/.+|consumer/.+|loyalty/.+|badgeapi/.+|devices/.+|extras/.+)$"
-check form 9 '^(core/[^/]+|db/[^/]+|platform/[^/]+|form/.+)$'
+check form 9 "^(core/[^/]+|db/[^/]+|platform/[^/]+|form/.+|include/consumidor/.+)$"
 for folder in $behaviour; do
     [ "$folder" = form ] || check "$folder" 9 "$below_entry"
 done

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace consumidor {
+namespace consumidor::platform::crypto {
 namespace {
 
 TEST(Base64Test, MatchesTheStandardVectorsBothWays) {
@@ -71,7 +71,7 @@ class ScramblerTest : public ::testing::Test {
     }
 
     static constexpr std::string_view kSecret = "segredo-do-terminal";
-    Scrambler scrambler_{kSecret};
+    AesScrambler scrambler_{kSecret};
 };
 
 TEST_F(ScramblerTest, RoundTripsTexts) {
@@ -104,9 +104,9 @@ TEST_F(ScramblerTest, DetectsAlteredNonceCipherTextAndTag) {
 }
 
 TEST_F(ScramblerTest, RefusesTextOfAnotherKey) {
-    const Scrambler other("outro-segredo");
+    const AesScrambler other("outro-segredo");
     EXPECT_THROW(other.unscramble(scrambler_.scramble("1234")), std::runtime_error);
-    EXPECT_EQ(Scrambler(kSecret).unscramble(scrambler_.scramble("1234")), "1234");
+    EXPECT_EQ(AesScrambler(kSecret).unscramble(scrambler_.scramble("1234")), "1234");
 }
 
 TEST_F(ScramblerTest, RefusesGarbageWithoutNamingTheSecret) {
@@ -125,8 +125,8 @@ TEST_F(ScramblerTest, RefusesGarbageWithoutNamingTheSecret) {
 }
 
 TEST(ScramblerKeyTest, RefusesAnEmptySecret) {
-    EXPECT_THROW(Scrambler(""), std::invalid_argument);
+    EXPECT_THROW(AesScrambler(""), std::invalid_argument);
 }
 
 }  // namespace
-}  // namespace consumidor
+}  // namespace consumidor::platform::crypto

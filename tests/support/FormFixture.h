@@ -14,19 +14,27 @@
 #include "db/datapacket/DataPacket.h"
 #include "db/sqlite/SqliteConnection.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "entry/Package.h"
 #include "include/consumidor/PesqConsumidor.h"
-#include "platform/peripherals/NotConfigured.h"
+#include "platform/crypto/Crypto.h"
 #include "platform/peripherals/RecordingCustomerDisplay.h"
 #include "platform/scripted/ScriptedUi.h"
 #include "support/TempDir.h"
+#include "wiring/Till.h"
+
+namespace consumidor {
+
+using form::kParameterFileName;
+using form::TerminalParameters;
+using form::TMessages;
+
+}  // namespace consumidor
 
 namespace consumidor::test {
 
 // What one call handed back.
 struct CallResult {
     bool result = false;
-    std::array<std::string, 28> outputs;
+    std::array<std::string, kOutputCount> outputs;
     const std::string& output(int n) const { return outputs.at(static_cast<std::size_t>(n - 1)); }
 };
 
@@ -83,11 +91,19 @@ protected:
         database = std::make_unique<db::Database>(
             std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>()},
             [this] { return "sqlite:" + databaseFile(); });
-        const FormContext context{tillUi,    peripherals(), *database, messages,
-                                  scrambler, home.path(),   "pos-host", displayOk};
-        package = std::make_unique<Package>(
-            [context] { return std::make_unique<TfrmInfConsumidor>(context); }, tillUi, display,
-            messages, form, displayOk);
+        till = std::make_unique<wiring::Till>(
+            wiring::TillAdapters{.ui = tillUi,
+                                 .database = *database,
+                                 .messages = messages,
+                                 .scrambler = scrambler,
+                                 .home = home.path(),
+                                 .applicationTitle = "pos-host",
+                                 .display = &display,
+                                 .terminalKeyboard = terminalKeyboard,
+                                 .badgeReaders = badgeReaders,
+                                 .pinPad = pinPad,
+                                 .central = central},
+            form, displayOk);
     }
 
     // One call of the entry point with hostOutputs as the host's strings; output5 and
@@ -100,13 +116,13 @@ protected:
         r.outputs = hostOutputs;
         r.outputs[4] = output5.value_or(hostOutputs[4]);
         r.outputs[7] = output8.value_or(hostOutputs[7]);
-        std::array<std::string*, 28> out;
+        std::array<std::string*, kOutputCount> out;
         for (std::size_t i = 0; i < out.size(); ++i) {
             out[i] = &r.outputs[i];
         }
         const CallArguments args{mode, &clients, stConsObrig, stOrdemIdent, r.outputs[4],
                                  r.outputs[7]};
-        r.result = package->PesqConsumidor(args, out);
+        r.result = till->package().PesqConsumidor(args, out);
         return r;
     }
 
@@ -119,30 +135,23 @@ protected:
         return lines;
     }
 
-    platform::Peripherals peripherals() {
-        return {.display = &display,
-                .terminalKeyboard = terminalKeyboard,
-                .badgeReaders = &badgeReaders,
-                .pinPad = &pinPad,
-                .central = &central};
-    }
-
     TempDir home;
     TerminalParameters params;
     ClientTable clients;
-    std::array<std::string, 28> hostOutputs;  // what the host passes in
+    std::array<std::string, kOutputCount> hostOutputs;  // what the host passes in
     bool terminalKeyboard = false;            // the till has the POS keyboard
-    platform::RecordingCustomerDisplay display;
-    platform::NotConfiguredBadgeReaders badgeReaders;
-    platform::NotConfiguredPinPad pinPad;
-    platform::NotConfiguredCentralServices central;
+    platform::peripherals::RecordingCustomerDisplay display;
+    // Devices and services of the till; null ones are absent (the wiring's stand-ins).
+    platform::BadgeReaders* badgeReaders = nullptr;
+    platform::PinPad* pinPad = nullptr;
+    platform::CentralServices* central = nullptr;
     TMessages messages;
-    Scrambler scrambler{"test-secret"};
+    platform::crypto::AesScrambler scrambler{"test-secret"};
     bool displayOk = false;
     TfrmInfConsumidor* form = nullptr;
     std::unique_ptr<platform::scripted::ScriptedUi> ui;
     std::unique_ptr<db::Database> database;
-    std::unique_ptr<Package> package;
+    std::unique_ptr<wiring::Till> till;
 };
 
 }  // namespace consumidor::test

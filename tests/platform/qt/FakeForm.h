@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "entry/FormDescription.h"
+#include "form/FormDescription.h"
 #include "platform/Ui.h"
 
 namespace consumidor::test {
 
 class FakeForm : public platform::FormEvents {
   public:
-    FakeForm() : model(consumerFormDescription()) {}
+    FakeForm() : model(form::consumerFormDescription()) {}
 
     platform::ControlModel& controls() override { return model; }
     void onShow() override {}

@@ -33,7 +33,7 @@ class Screenshot : public test::QtFormFixture {
     }
 
     void showPanels() {
-        form->ExibirCadastroRapido(TpPanCadRapido::tpCons);
+        form->ExibirCadastroRapido(loyalty::TpPanCadRapido::tpCons);
         save(window(), "quick-registration.png");
         form->HabDesabControleCadRapido(true);
 

@@ -1,0 +1,36 @@
+#pragma once
+// Identification devices: the reader loop, the readers started with the form and the second
+// badge decoding.
+
+#include <string>
+
+#include "db/Query.h"
+#include "form/Subsystem.h"
+
+namespace consumidor::devices {
+
+class IdentificationReaders : form::Subsystem {
+public:
+    explicit IdentificationReaders(const form::FormParts& parts)
+        : Subsystem(parts), adqPesqDigital_(parts.services.database, "adqPesqDigital") {}
+
+    void Leitor();
+    void StartLeitorIdBio();
+    void AlterarParams();
+    void SalvarDigital();
+    void habilitaLeitorMifare();
+    // The consumer code a scrambled badge carries; throws when it cannot be decoded.
+    std::string DescriptografaRUD(const std::string& badge) const;
+    // The last identifier the fingerprint reader returned; empty when none.
+    const std::string& UltimaDigitalIdBio() const { return ultimaDigitalIdBio_; }
+    // The identifier of the consumer the fingerprint component matched last.
+    std::string fingerprintConsumer() const {
+        return adqPesqDigital_.fieldByName("CDIDCONSUMID").asString();
+    }
+
+private:
+    db::Query adqPesqDigital_;
+    std::string ultimaDigitalIdBio_;
+};
+
+}  // namespace consumidor::devices

@@ -1,0 +1,55 @@
+#include "wiring/Till.h"
+
+#include "db/datapacket/ParameterFile.h"
+#include "platform/peripherals/NotConfigured.h"
+#include "platform/peripherals/RecordingCustomerDisplay.h"
+
+namespace consumidor::wiring {
+
+struct Till::StandIns {
+    platform::peripherals::RecordingCustomerDisplay display;
+    platform::peripherals::NotConfiguredBadgeReaders badgeReaders;
+    platform::peripherals::NotConfiguredPinPad pinPad;
+    platform::peripherals::NotConfiguredCentralServices central;
+    db::DataPacketParameterSource parameterSource;
+};
+
+namespace {
+
+template <typename T>
+T& orStandIn(T* given, T& standIn) {
+    return given != nullptr ? *given : standIn;
+}
+
+}  // namespace
+
+Till::Till(const TillAdapters& adapters, TfrmInfConsumidor*& formSlot, bool& displayOk)
+    : standIns_(std::make_unique<StandIns>()) {
+    StandIns& s = *standIns_;
+    platform::CustomerDisplay& display = orStandIn<platform::CustomerDisplay>(adapters.display, s.display);
+    const form::FormServices services{
+        .ui = adapters.ui,
+        .peripherals = {.display = &display,
+                        .terminalKeyboard = adapters.terminalKeyboard,
+                        .badgeReaders = &orStandIn<platform::BadgeReaders>(adapters.badgeReaders,
+                                                                           s.badgeReaders),
+                        .pinPad = &orStandIn<platform::PinPad>(adapters.pinPad, s.pinPad),
+                        .central = &orStandIn<platform::CentralServices>(adapters.central,
+                                                                         s.central)},
+        .database = adapters.database,
+        .parameterSource =
+            orStandIn<db::ParameterSource>(adapters.parameterSource, s.parameterSource),
+        .messages = adapters.messages,
+        .scrambler = adapters.scrambler,
+        .home = adapters.home,
+        .applicationTitle = adapters.applicationTitle,
+        .displayOk = displayOk,
+    };
+    package_ = std::make_unique<Package>(
+        [services] { return std::make_unique<TfrmInfConsumidor>(services); }, adapters.ui,
+        display, adapters.messages, formSlot, displayOk);
+}
+
+Till::~Till() = default;
+
+}  // namespace consumidor::wiring
