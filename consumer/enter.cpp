@@ -2,6 +2,7 @@
 // lookups in a fixed order until one finds rows, validates the consumer that query found and
 // then accepts it (closing the form) or resets the entry.
 
+#include "consumer/ConsumerEditor.h"
 #include "consumer/Guards.h"
 #include "entry/TfrmInfConsumidor.h"
 #include "core/Text.h"
@@ -148,10 +149,10 @@ void TfrmInfConsumidor::offerEdit() {
     if (!Pergunta(Msg("EDT_CONS"))) {
         return;
     }
-    platform::ConsumerEditRequest request{lblInforma.caption(), "", stChaveCliente, "C"};
-    ui_.editConsumer(request);
-    stChaveCliente = request.clientKey;
-    lblInforma.setCaption(request.code);
+    consumer::EditTarget target{lblInforma.caption(), stChaveCliente};
+    consumer::ConsumerEditor(adcConsumidor, ui_).edit(target);
+    stChaveCliente = target.clientKey;
+    lblInforma.setCaption(target.code);
 }
 
 void TfrmInfConsumidor::clearAcceptedConsumer() {

@@ -14,17 +14,22 @@
 
 #include <memory>
 
-#include "db/Database.h"
 #include "platform/Ui.h"
 
 class QWidget;
+
+namespace consumidor::db {
+class Database;
+}
 
 namespace consumidor::platform::qt {
 
 class QtUi final : public Ui {
   public:
-    // The registration screen reads and writes consumers through database. Throws
-    // std::runtime_error when no QApplication can be had (no display).
+    // Throws std::runtime_error when no QApplication can be had (no display).
+    QtUi();
+    // The same; the database is not used (the registration screen only shows and returns
+    // values). Kept for callers that still pass one.
     explicit QtUi(db::Database& database);
     ~QtUi() override;
 
