@@ -113,7 +113,7 @@ class Till {
         db_ = std::make_unique<db::Database>(
             std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>()},
             [this] { return "sqlite:" + database(); });
-        ui_ = std::make_unique<platform::qt::QtUi>(*db_);
+        ui_ = std::make_unique<platform::qt::QtUi>();
         till_ = std::make_unique<wiring::Till>(
             wiring::TillAdapters{.ui = *ui_,
                                  .database = *db_,
@@ -241,8 +241,7 @@ const platform::SearchRequest kListRequest{"Consumidores",
 
 // The search list over 300,000 rows, from the call to the grid's first paint.
 void BM_Search300k_FirstPaint(benchmark::State& state) {
-    db::Database unused({}, [] { return std::string(); });
-    platform::qt::QtUi ui(unused);
+    platform::qt::QtUi ui;
     core::DataSet& data = largeList();
     const bench::LoopTimer timer;
     for (auto _ : state) {

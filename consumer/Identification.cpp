@@ -16,6 +16,7 @@ using core::formatText;
 Identification::Identification(const form::FormParts& parts, const Neighbours& neighbours)
     : Subsystem(parts),
       neighbours_(neighbours),
+      editor_(parts.services.database, parts.services.ui),
       adqVdCons_(parts.services.database, "adqVdCons"),
       adqVdConsCodE_(parts.services.database, "adqVdConsCodE"),
       adqVdConsZero_(parts.services.database, "adqVdConsZero"),
@@ -181,11 +182,10 @@ void Identification::offerEdit() {
     if (!Pergunta(Msg("EDT_CONS"))) {
         return;
     }
-    platform::ConsumerEditRequest request{controls_.lblInforma.caption(), "",
-                                          call_.stChaveCliente, "C"};
-    ui().editConsumer(request);
-    call_.stChaveCliente = request.clientKey;
-    controls_.lblInforma.setCaption(request.code);
+    EditTarget target{controls_.lblInforma.caption(), call_.stChaveCliente};
+    editor_.edit(target);
+    call_.stChaveCliente = target.clientKey;
+    controls_.lblInforma.setCaption(target.code);
 }
 
 void Identification::clearAcceptedConsumer() {

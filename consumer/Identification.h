@@ -8,6 +8,7 @@
 
 #include "badgeapi/BadgeServices.h"
 #include "consumer/ClientSelection.h"
+#include "consumer/ConsumerEditor.h"
 #include "consumer/Keyboard.h"
 #include "db/Query.h"
 #include "devices/IdentificationReaders.h"
@@ -98,6 +99,7 @@ private:
     void insertConsumer(const std::string& consumerCode, const NovoConsumidor& row);
 
     Neighbours neighbours_;
+    ConsumerEditor editor_;
     std::string stConsumidor_;        // the code under validation
     std::string stCampoLocalizado_;   // column the code was found in
     std::string stCrachaDescripto_;   // the badge decoded by the second decoding

@@ -91,12 +91,20 @@ struct ProgressRequest {
     std::optional<double> progress;
 };
 
-// The consumer registration screen, opened on the consumer of the given key.
+// One field of the consumer registration screen.
+struct ConsumerField {
+    std::string column;   // the consumer's column; names the field for scripts and widgets
+    std::string caption;  // the label beside the field
+    int maxLength = 0;    // in characters, the screen taking no more; 0 for no limit
+    std::string value;    // in: what the field shows; out: what the operator left in it
+};
+
+// The consumer registration screen on one consumer: its fields in the order shown.
 struct ConsumerEditRequest {
-    std::string code;       // in/out: the text on the entry label
-    std::string extra;      // in/out
-    std::string clientKey;  // in/out
-    std::string kind = "C";
+    std::string consumer;  // the consumer's code, shown in the heading
+    std::string client;    // its client's code, shown in the heading
+    std::vector<ConsumerField> fields;
+    std::string error;  // why the last confirmation could not be stored; empty at first
 };
 
 using TimerId = std::uint64_t;
@@ -137,6 +145,9 @@ public:
         const std::vector<std::string>& values) = 0;
     virtual void showProgress(const ProgressRequest& request) = 0;
     virtual void hideProgress() = 0;
+    // The consumer registration screen: true when the operator confirmed, the fields' values
+    // then holding what he left in them (no longer than each field's maxLength); a cancel
+    // leaves the values as they came.
     virtual bool editConsumer(ConsumerEditRequest& request) = 0;
     virtual void fiscalReports() = 0;
     // The presence list and turnstile import screens, each with its 16-element work array.

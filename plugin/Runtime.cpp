@@ -21,11 +21,11 @@ using platform::Config;
 
 // A script runs the form without a screen; otherwise the operator gets the Qt window, which
 // fails with a clear message when the process has no display.
-std::unique_ptr<platform::Ui> makeUi(const Config& config, db::Database& database) {
+std::unique_ptr<platform::Ui> makeUi(const Config& config) {
     if (const auto script = config.get(setting::kScript)) {
         return std::make_unique<platform::scripted::ScriptedUi>(fs::path(*script));
     }
-    return std::make_unique<platform::qt::QtUi>(database);
+    return std::make_unique<platform::qt::QtUi>();
 }
 
 // "serial:/dev/ttyUSB0:9600" drives a display on a serial port; "file:PATH" records what
@@ -68,7 +68,7 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
         std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>(),
                                                  std::make_shared<db::OdbcDriver>()},
         [this] { return connectionString(environment_); });
-    ui_ = makeUi(config, *database_);
+    ui_ = makeUi(config);
     if (const auto file = config.get(setting::kTranscript)) {
         transcript_ = fs::path(*file);
     }

@@ -1,68 +1,60 @@
 #include "platform/qt/ConsumerEditDialog.h"
 
-#include <exception>
-
 #include <QFormLayout>
+#include <QLabel>
 
 namespace consumidor::platform::qt {
 
 ConsumerEditDialog::ConsumerEditDialog(QWidget* parent, const Metrics& metrics,
-                                       ConsumerRecord record, Save save)
-    : TouchDialog(parent, metrics, QStringLiteral("Editar Dados do Consumidor")),
-      record_(std::move(record)),
-      save_(std::move(save)),
-      error_(new QLabel(this)) {
+                                       const ConsumerEditRequest& request)
+    : TouchDialog(parent, metrics, QStringLiteral("Editar Dados do Consumidor")) {
     setObjectName(QStringLiteral("consumerEdit"));
-    auto* code = new QLabel(QStringLiteral("Consumidor %1 do cliente %2")
-                                .arg(QString::fromStdString(record_.consumer()),
-                                     QString::fromStdString(record_.client())),
-                            this);
+    auto* heading = new QLabel(QStringLiteral("Consumidor %1 do cliente %2")
+                                   .arg(QString::fromStdString(request.consumer),
+                                        QString::fromStdString(request.client)),
+                               this);
+    heading->setObjectName(QStringLiteral("heading"));
     auto* form = new QFormLayout;
     form->setVerticalSpacing(metrics.px(6));
-    for (std::size_t i = 0; i < ConsumerRecord::kFieldCount; ++i) {
-        const ConsumerRecord::Field& field = ConsumerRecord::fields()[i];
-        auto* edit = new QLineEdit(QString::fromStdString(record_.value(i)), this);
-        edit->setObjectName(QString::fromLatin1(field.column));
-        edit->setMaxLength(field.maxLength);
+    for (const ConsumerField& field : request.fields) {
+        auto* edit = new QLineEdit(QString::fromStdString(field.value), this);
+        edit->setObjectName(QString::fromStdString(field.column));
+        if (field.maxLength > 0) {
+            edit->setMaxLength(field.maxLength);
+        }
         edit->setMinimumHeight(metrics.px(30));
         edit->setMinimumWidth(metrics.px(380));
-        form->addRow(QString::fromUtf8(field.caption), edit);
-        edits_[i] = edit;
+        form->addRow(QString::fromStdString(field.caption), edit);
+        edits_.push_back(edit);
     }
-    error_->setObjectName(QStringLiteral("error"));
-    error_->setStyleSheet(QStringLiteral("color: #b00020;"));
-    error_->setWordWrap(true);
-    error_->hide();
-    content().addWidget(code);
+    auto* error = new QLabel(QString::fromStdString(request.error), this);
+    error->setObjectName(QStringLiteral("error"));
+    error->setStyleSheet(QStringLiteral("color: #b00020;"));
+    error->setWordWrap(true);
+    error->setVisible(!request.error.empty());
+    content().addWidget(heading);
     content().addLayout(form);
-    content().addWidget(error_);
+    content().addWidget(error);
 
     QPushButton& ok = addButton(QStringLiteral("Gravar"), QStringLiteral("ok"));
     QPushButton& cancel = addButton(QStringLiteral("Cancelar"), QStringLiteral("cancel"));
     connect(&ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(&cancel, &QPushButton::clicked, this, &QDialog::reject);
-    edits_[0]->setFocus();
-}
-
-void ConsumerEditDialog::done(int result) {
-    if (result == QDialog::Accepted) {
-        for (std::size_t i = 0; i < ConsumerRecord::kFieldCount; ++i) {
-            record_.value(i) = edits_[i]->text().trimmed().toStdString();
-        }
-        try {
-            save_(record_);
-        } catch (const std::exception& e) {
-            error_->setText(
-                QStringLiteral("Não foi possível gravar: %1").arg(QString::fromUtf8(e.what())));
-            error_->show();
-            return;
-        }
+    if (!edits_.empty()) {
+        edits_.front()->setFocus();
     }
-    TouchDialog::done(result);
 }
 
-bool ConsumerEditDialog::edit() {
-    return exec() == QDialog::Accepted;
+std::optional<std::vector<std::string>> ConsumerEditDialog::ask() {
+    if (exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    std::vector<std::string> values;
+    values.reserve(edits_.size());
+    for (const QLineEdit* edit : edits_) {
+        values.push_back(edit->text().toStdString());
+    }
+    return values;
 }
 
 }  // namespace consumidor::platform::qt

@@ -1,37 +1,31 @@
 #pragma once
-// The consumer registration screen: the consumer's name, telephones, e-mail, address and
-// postcode in large fields. "Gravar" stores them; a failed save shows the database's message
-// and keeps the screen open with what was typed.
+// The consumer registration screen: the consumer's fields in large inputs, each taking no
+// more than its field's width, under a heading naming the consumer and its client. When the
+// request carries an error (the last confirmation could not be stored), it is shown in red
+// above the buttons. "Gravar" confirms with what the inputs hold; "Cancelar" leaves.
 
-#include <array>
-#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include <QLabel>
 #include <QLineEdit>
 
-#include "platform/qt/ConsumerRecord.h"
+#include "platform/Ui.h"
 #include "platform/qt/TouchDialog.h"
 
 namespace consumidor::platform::qt {
 
 class ConsumerEditDialog : public TouchDialog {
   public:
-    // save stores a record and throws on failure.
-    using Save = std::function<void(const ConsumerRecord&)>;
+    ConsumerEditDialog(QWidget* parent, const Metrics& metrics,
+                       const ConsumerEditRequest& request);
 
-    ConsumerEditDialog(QWidget* parent, const Metrics& metrics, ConsumerRecord record, Save save);
-
-    // True when the consumer was saved.
-    bool edit();
-
-  protected:
-    void done(int result) override;
+    // The inputs' texts, one per field in the request's order, when confirmed; empty when
+    // cancelled.
+    std::optional<std::vector<std::string>> ask();
 
   private:
-    ConsumerRecord record_;
-    Save save_;
-    std::array<QLineEdit*, ConsumerRecord::kFieldCount> edits_{};
-    QLabel* error_;
+    std::vector<QLineEdit*> edits_;
 };
 
 }  // namespace consumidor::platform::qt

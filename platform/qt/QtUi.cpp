@@ -39,9 +39,8 @@ struct HiddenOnExit {
 }  // namespace
 
 struct QtUi::State {
-    explicit State(db::Database& db)
-        : database(db),
-          metrics(Metrics::forPrimaryScreen()),
+    State()
+        : metrics(Metrics::forPrimaryScreen()),
           timers([this](const auto& handler) { loop.guard(handler); }) {}
 
     QWidget* dialogParent() const { return window && window->isVisible() ? window.get() : nullptr; }
@@ -86,7 +85,6 @@ struct QtUi::State {
         loop.rethrowPending();
     }
 
-    db::Database& database;
     Metrics metrics;
     SystemClock clock;
     ModalLoop loop;
@@ -96,9 +94,9 @@ struct QtUi::State {
     std::unique_ptr<ProgressWindow> progress;
 };
 
-QtUi::QtUi(db::Database& database) {
+QtUi::QtUi() {
     ensureApplication();
-    state_ = std::make_unique<State>(database);
+    state_ = std::make_unique<State>();
 }
 
 QtUi::~QtUi() {
@@ -220,22 +218,16 @@ void QtUi::hideProgress() {
 }
 
 bool QtUi::editConsumer(ConsumerEditRequest& request) {
-    std::optional<ConsumerRecord> record;
-    try {
-        record = ConsumerRecord::load(state_->database, request.clientKey, request.code);
-    } catch (const std::exception& e) {
-        message({std::string("Não foi possível ler o consumidor: ") + e.what()});
-        return false;
-    }
-    if (!record) {
-        message({"Consumidor " + request.code + " não encontrado para edição."});
-        return false;
-    }
-    ConsumerEditDialog dialog(state_->dialogParent(), state_->metrics, std::move(*record),
-                              [this](const ConsumerRecord& r) { r.save(state_->database); });
-    const bool saved = dialog.edit();
+    ConsumerEditDialog dialog(state_->dialogParent(), state_->metrics, request);
+    const std::optional<std::vector<std::string>> values = dialog.ask();
     state_->loop.rethrowPending();
-    return saved;
+    if (!values) {
+        return false;
+    }
+    for (std::size_t i = 0; i < request.fields.size(); ++i) {
+        request.fields[i].value = values->at(i);
+    }
+    return true;
 }
 
 void QtUi::fiscalReports() {

@@ -14,7 +14,6 @@
 
 #include <memory>
 
-#include "db/Database.h"
 #include "platform/Ui.h"
 
 class QWidget;
@@ -23,9 +22,8 @@ namespace consumidor::platform::qt {
 
 class QtUi final : public Ui {
   public:
-    // The registration screen reads and writes consumers through database. Throws
-    // std::runtime_error when no QApplication can be had (no display).
-    explicit QtUi(db::Database& database);
+    // Throws std::runtime_error when no QApplication can be had (no display).
+    QtUi();
     ~QtUi() override;
 
     // Clock

@@ -234,6 +234,9 @@ class Parser {
             if (kind == "info") {
                 return readInfo(args[1]);
             }
+            if (kind == "edit") {
+                return readEdit(args[1]);
+            }
         }
         fail("bad answer");
     }
@@ -257,6 +260,24 @@ class Parser {
         answer.info = splitAtBars(values);
         if (answer.info.size() > kMaxInfoAnswers) {
             fail("more than ten additional-information answers");
+        }
+        return answer;
+    }
+
+    Answer readEdit(const std::string& assignments) {
+        Answer answer = answerOf(Answer::Kind::Edit);
+        for (const std::string& part : splitAtBars(assignments)) {
+            const std::size_t equals = part.find('=');
+            if (equals == 0 || equals == std::string::npos) {
+                fail("expected edit FIELD=VALUE|FIELD=VALUE...");
+            }
+            std::string field = part.substr(0, equals);
+            for (const FieldValue& earlier : answer.edits) {
+                if (earlier.field == field) {
+                    fail("field " + field + " edited twice");
+                }
+            }
+            answer.edits.push_back({std::move(field), part.substr(equals + 1)});
         }
         return answer;
     }
@@ -301,6 +322,13 @@ std::string Answer::describe() const {
             return "pick " + field + "=" + value;
         case Kind::Info:
             return "info " + joinWithBars(info);
+        case Kind::Edit: {
+            std::vector<std::string> parts;
+            for (const FieldValue& edit : edits) {
+                parts.push_back(edit.field + "=" + edit.value);
+            }
+            return "edit " + joinWithBars(parts);
+        }
     }
     return {};
 }

@@ -43,12 +43,19 @@
 // question answered no and any other dialog cancelled; an answer that does not fit the
 // dialog is used up and cancels it. Each of these but the silent notice leaves a note.
 //   answer yes | no | ok | cancel  notices and questions (yes and ok accept), the consumer
-//                                  registration screen (ok); cancel fits every dialog
+//                                  registration screen (ok confirms it as it stands); cancel
+//                                  fits every dialog
 //   answer text VALUE              the numeric keypad: VALUE is what is typed
 //   answer pick N                  the search: the N-th visible row, counting from 0
 //   answer pick FIELD=VALUE        the search: the first row whose FIELD reads VALUE
 //   answer info V1|V2|...          the additional-information dialog's ten answers; missing
 //                                  ones are empty, and no value can hold '|'
+//   answer edit F1=V1|F2=V2|...    the consumer registration screen: sets each named field
+//                                  (by column, as NMCONSUMIDOR) to its value, "" empties
+//                                  it, and confirms; the other fields keep what they show.
+//                                  No value can hold '|' and a field is named once. A field
+//                                  the screen lacks or a value longer than the field takes
+//                                  cancels the screen with a note.
 //
 // Example
 //   clock 2026-03-02 12:00:00
@@ -86,14 +93,21 @@ struct Click {
 // Lets time pass.
 struct Wait {};
 
+// A field of a screen and the value typed into it.
+struct FieldValue {
+    std::string field;
+    std::string value;
+};
+
 // An answer for the next dialog.
 struct Answer {
-    enum class Kind { Yes, No, Ok, Cancel, Text, PickRow, PickField, Info };
+    enum class Kind { Yes, No, Ok, Cancel, Text, PickRow, PickField, Info, Edit };
     Kind kind = Kind::Cancel;
     std::string value;              // Text: the typed text; PickField: the field's value
     std::string field;              // PickField
     int row = 0;                    // PickRow
     std::vector<std::string> info;  // Info: up to ten values
+    std::vector<FieldValue> edits;  // Edit: at least one, each field once
     // The answer as written in the script, without "answer".
     std::string describe() const;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/Text.h"
 #include "platform/scripted/ScriptedUi.h"
 
 namespace consumidor::platform::scripted {
@@ -41,6 +42,31 @@ std::string pickRow(core::DataSet& data, const Answer& pick) {
     }
     if (!data.locate(pick.field, pick.value)) {
         return "no row has " + pick.field + " = " + pick.value;
+    }
+    return {};
+}
+
+// Types the edits into the registration screen's fields; the reason when the screen could
+// not take them, in which case no field is changed.
+std::string typeEdits(ConsumerEditRequest& request, const std::vector<FieldValue>& edits) {
+    std::vector<ConsumerField*> targets;
+    for (const FieldValue& edit : edits) {
+        const auto field =
+            std::find_if(request.fields.begin(), request.fields.end(),
+                         [&](const ConsumerField& f) { return f.column == edit.field; });
+        if (field == request.fields.end()) {
+            return "no field " + edit.field;
+        }
+        // The screen's inputs take no more than the field's width.
+        const std::size_t length = core::characterCount(edit.value);
+        if (field->maxLength > 0 && length > static_cast<std::size_t>(field->maxLength)) {
+            return edit.field + " takes at most " + std::to_string(field->maxLength) +
+                   " characters, not " + std::to_string(length);
+        }
+        targets.push_back(&*field);
+    }
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        targets[i]->value = edits[i].value;
     }
     return {};
 }
@@ -124,9 +150,24 @@ void ScriptedUi::hideProgress() {
 
 bool ScriptedUi::editConsumer(ConsumerEditRequest& request) {
     spend();
-    const Reply reply = replyFor("consumer_edit", {Answer::Kind::Ok, Answer::Kind::Cancel});
-    const bool confirmed = isAcceptance(reply.answer);
-    record("consumer_edit", request.code, confirmed ? "ok" : "cancel", reply.problem);
+    Reply reply = replyFor("consumer_edit",
+                           {Answer::Kind::Ok, Answer::Kind::Edit, Answer::Kind::Cancel});
+    bool confirmed = reply.answer && reply.answer->kind != Answer::Kind::Cancel;
+    if (confirmed && reply.answer->kind == Answer::Kind::Edit) {
+        const std::string refusal = typeEdits(request, reply.answer->edits);
+        if (!refusal.empty()) {
+            reply.problem =
+                "consumer_edit cannot take 'answer " + reply.answer->describe() + "': " + refusal;
+            confirmed = false;
+        }
+    }
+    // What the screen shows: its heading, and the error of a save that failed.
+    std::string text = "Consumidor " + request.consumer + " do cliente " + request.client;
+    if (!request.error.empty()) {
+        text += " (" + request.error + ")";
+    }
+    record("consumer_edit", std::move(text), confirmed ? reply.answer->describe() : "cancel",
+           reply.problem);
     return confirmed;
 }
 

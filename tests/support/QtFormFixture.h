@@ -14,13 +14,9 @@ namespace consumidor::test {
 
 class QtFormFixture : public FormFixture {
   protected:
-    // Starts the till on the Qt window; the registration screen gets a database of its own
-    // on the same central file.
+    // Starts the till on the Qt window.
     void startQt() {
-        editorDatabase = std::make_unique<db::Database>(
-            std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>()},
-            [this] { return "sqlite:" + databaseFile(); });
-        qtUi = std::make_unique<platform::qt::QtUi>(*editorDatabase);
+        qtUi = std::make_unique<platform::qt::QtUi>();
         startWith(*qtUi);
     }
 
@@ -37,7 +33,6 @@ class QtFormFixture : public FormFixture {
 
     void clickOn(const char* control) { QTest::mouseClick(&widget(control), Qt::LeftButton); }
 
-    std::unique_ptr<db::Database> editorDatabase;
     std::unique_ptr<platform::qt::QtUi> qtUi;
 };
 

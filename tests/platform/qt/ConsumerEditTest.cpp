@@ -1,92 +1,104 @@
-// The consumer registration screen on the central database.
+// The consumer registration screen: it shows the fields it is given and hands back what the
+// operator left in them.
 
 #include <gtest/gtest.h>
 
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 
-#include "platform/qt/ConsumerRecord.h"
-#include "support/QtFormFixture.h"
-#include "support/TestData.h"
+#include "platform/qt/QtUi.h"
+#include "support/QtActions.h"
 
-namespace consumidor {
+namespace consumidor::platform::qt {
 namespace {
 
 using test::press;
 using test::whenDialogOpens;
 
-using platform::qt::ConsumerRecord;
-
-class ConsumerEdit : public test::QtFormFixture {
+class ConsumerEdit : public ::testing::Test {
   protected:
-    ConsumerEdit() {
-        sql(test::testDataText("identification.sql"));
-        startQt();
+    static ConsumerEditRequest request() {
+        return {"000000000000000001234",
+                "000001",
+                {{"NMCONSUMIDOR", "Nome", 50, "Ana Souza"},
+                 {"DSEMAILCONS", "E-mail", 10, ""},
+                 {"NRCEPCONS", "CEP", 8, "01000000"}},
+                ""};
     }
 
-    std::string column(const std::string& name, const std::string& consumer) {
-        db::Query q(*database, "qryEdicaoConsumidor");
-        q.setParam("P_CDCLIENTE", std::string("000001"));
-        q.setParam("P_CODIGO", consumer);
-        q.open();
-        return q.fieldByName(name).asString();
+    static std::vector<std::string> valuesOf(const ConsumerEditRequest& r) {
+        std::vector<std::string> values;
+        for (const ConsumerField& field : r.fields) {
+            values.push_back(field.value);
+        }
+        return values;
     }
 
-    std::string changeFlag(const std::string& consumer) {
-        db::SqliteConnection c(databaseFile());
-        const core::DataSet rows = c.query(
-            "SELECT IDATUCONSUMI FROM CONSUMIDOR WHERE CDCONSUMIDOR = :C", {{"C", consumer}});
-        return rows.fieldByName("IDATUCONSUMI").asString();
-    }
+    QtUi ui;
 };
 
-TEST_F(ConsumerEdit, FindsTheConsumerByCodeOrIdentifier) {
-    const auto byBadge = ConsumerRecord::load(*editorDatabase, "000001", "1234");
-    ASSERT_TRUE(byBadge);
-    EXPECT_EQ(byBadge->consumer(), "000000000000000001234");
-    EXPECT_EQ(byBadge->value(0), "Ana Souza");
-    const auto byCode = ConsumerRecord::load(*editorDatabase, "C000001", "000000000000000005678");
-    ASSERT_TRUE(byCode);  // the fiscal printer's "C" is tried off too
-    EXPECT_EQ(byCode->value(0), "Bruno Lima");
-    EXPECT_FALSE(ConsumerRecord::load(*editorDatabase, "000002", "1234"));
+// One input as the screen shows it: "caption|width|text".
+std::string shownField(QDialog& d, const char* column) {
+    auto* edit = d.findChild<QLineEdit*>(column);
+    if (edit == nullptr) {
+        return "missing";
+    }
+    auto* form = d.findChild<QFormLayout*>();
+    auto* label = form != nullptr ? qobject_cast<QLabel*>(form->labelForField(edit)) : nullptr;
+    return (label != nullptr ? label->text().toStdString() : "no caption") + "|" +
+           std::to_string(edit->maxLength()) + "|" + edit->text().toStdString();
 }
 
-TEST_F(ConsumerEdit, SavesWhatTheOperatorTypedAndMarksTheRowChanged) {
-    whenDialogOpens([](QDialog& d) {
+TEST_F(ConsumerEdit, ShowsTheFieldsAndReturnsWhatTheOperatorLeftInThem) {
+    std::vector<std::string> shown;
+    QString heading;
+    bool errorVisible = true;
+    whenDialogOpens([&](QDialog& d) {
+        for (const char* column : {"NMCONSUMIDOR", "DSEMAILCONS", "NRCEPCONS"}) {
+            shown.push_back(shownField(d, column));
+        }
+        heading = d.findChild<QLabel*>("heading")->text();
+        errorVisible = d.findChild<QLabel*>("error")->isVisible();
         QLineEdit* email = d.findChild<QLineEdit*>("DSEMAILCONS");
-        email->clear();
-        QTest::keyClicks(email, "ana@example.com");
-        d.findChild<QLineEdit*>("NRTELECONS")->clear();
+        QTest::keyClicks(email, "ana@example.com");  // the input stops at its width
+        d.findChild<QLineEdit*>("NRCEPCONS")->clear();
         press(d, "ok");
     });
-    platform::ConsumerEditRequest request{"1234", "", "000001", "C"};
-    EXPECT_TRUE(qtUi->editConsumer(request));
-    EXPECT_EQ(column("DSEMAILCONS", "1234"), "ana@example.com");
-    EXPECT_EQ(column("NRTELECONS", "1234"), "");
-    EXPECT_EQ(column("NMCONSUMIDOR", "1234"), "Ana Souza");
-    EXPECT_EQ(changeFlag("000000000000000001234"), "A");
+    ConsumerEditRequest edited = request();
+    EXPECT_TRUE(ui.editConsumer(edited));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Nome|50|Ana Souza", "E-mail|10|",
+                                               "CEP|8|01000000"}));
+    EXPECT_EQ(heading, QStringLiteral("Consumidor 000000000000000001234 do cliente 000001"));
+    EXPECT_FALSE(errorVisible);
+    EXPECT_EQ(valuesOf(edited), (std::vector<std::string>{"Ana Souza", "ana@exampl", ""}));
 }
 
-TEST_F(ConsumerEdit, CancelledChangesNothing) {
+TEST_F(ConsumerEdit, CancelledLeavesTheValuesAsTheyCame) {
     whenDialogOpens([](QDialog& d) {
         QTest::keyClicks(d.findChild<QLineEdit*>("NMCONSUMIDOR"), " Filho");
         press(d, "cancel");
     });
-    platform::ConsumerEditRequest request{"1234", "", "000001", "C"};
-    EXPECT_FALSE(qtUi->editConsumer(request));
-    EXPECT_EQ(column("NMCONSUMIDOR", "1234"), "Ana Souza");
+    ConsumerEditRequest edited = request();
+    EXPECT_FALSE(ui.editConsumer(edited));
+    EXPECT_EQ(valuesOf(edited), valuesOf(request()));
 }
 
-TEST_F(ConsumerEdit, AnUnknownConsumerIsANotice) {
-    QString notice;
+TEST_F(ConsumerEdit, ShowsTheErrorOfTheLastSave) {
+    QString error;
+    bool errorVisible = false;
     whenDialogOpens([&](QDialog& d) {
-        notice = d.findChild<QLabel*>("text")->text();
-        press(d, "ok");
+        auto* label = d.findChild<QLabel*>("error");
+        error = label->text();
+        errorVisible = label->isVisible();
+        press(d, "cancel");
     });
-    platform::ConsumerEditRequest request{"4711", "", "000001", "C"};
-    EXPECT_FALSE(qtUi->editConsumer(request));
-    EXPECT_NE(notice.indexOf("4711"), -1);
+    ConsumerEditRequest edited = request();
+    edited.error = "Não foi possível gravar: disco cheio";
+    EXPECT_FALSE(ui.editConsumer(edited));
+    EXPECT_TRUE(errorVisible);
+    EXPECT_EQ(error, QStringLiteral("Não foi possível gravar: disco cheio"));
 }
 
 }  // namespace
-}  // namespace consumidor
+}  // namespace consumidor::platform::qt

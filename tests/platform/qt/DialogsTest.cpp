@@ -19,8 +19,7 @@ namespace {
 
 class DialogsTest : public ::testing::Test {
   protected:
-    db::Database database{{}, [] { return std::string(); }};
-    QtUi ui{database};
+    QtUi ui;
 };
 
 TEST_F(DialogsTest, NoticeBlocksUntilAnswered) {

@@ -51,8 +51,7 @@ class FormWindowTest : public ::testing::Test {
 
     Control& control(const char* name) { return form.model[name]; }
 
-    db::Database database{{}, [] { return std::string(); }};
-    QtUi ui{database};
+    QtUi ui;
     test::FakeForm form;
 };
 

@@ -178,18 +178,80 @@ TEST(ScriptedDialogs, AdditionalInfoGivesTenAnswersOrNone) {
     EXPECT_EQ(notesOf(ui), Texts{"unanswered additional_info"});
 }
 
-TEST(ScriptedDialogs, ConsumerEditingConfirmsWithOkAndLeavesTheValues) {
-    ScriptedUi ui(Script::parse("answer ok\nanswer yes"));
-    ConsumerEditRequest request{"4711", "", "KEY", "C"};
-    EXPECT_TRUE(ui.editConsumer(request));
+struct EditCase {
+    const char* script;
+    bool confirmed;
+    Texts values;  // NMCONSUMIDOR, DSEMAILCONS, NRCEPCONS afterwards
+    const char* answer;
+    const char* note;
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.script;
+}
+
+class ConsumerEdits : public ::testing::TestWithParam<EditCase> {
+  protected:
+    static ConsumerEditRequest request() {
+        return {"000000000000000001234",
+                "000001",
+                {{"NMCONSUMIDOR", "Nome", 50, "Ana Souza"},
+                 {"DSEMAILCONS", "E-mail", 10, ""},
+                 {"NRCEPCONS", "CEP", 8, "01000000"}},
+                ""};
+    }
+
+    static Texts valuesOf(const ConsumerEditRequest& request) {
+        Texts values;
+        for (const ConsumerField& field : request.fields) {
+            values.push_back(field.value);
+        }
+        return values;
+    }
+};
+
+TEST_P(ConsumerEdits, TypeTheScriptedValuesOrLeaveTheFieldsAsTheyCame) {
+    const EditCase& c = GetParam();
+    ScriptedUi ui(Script::parse(c.script));
+    ConsumerEditRequest edited = request();
+    EXPECT_EQ(ui.editConsumer(edited), c.confirmed);
+    EXPECT_EQ(valuesOf(edited), c.values);
+    const DialogRecord& shown = ui.records().front();
+    EXPECT_EQ(shown.kind, "consumer_edit");
+    EXPECT_EQ(shown.text, "Consumidor 000000000000000001234 do cliente 000001");
+    EXPECT_EQ(shown.answer, c.answer);
+    EXPECT_EQ(notesOf(ui), noteIf(c.note));
+}
+
+const Texts kAsShown{"Ana Souza", "", "01000000"};
+
+INSTANTIATE_TEST_SUITE_P(
+    ScriptedDialogs, ConsumerEdits,
+    ::testing::Values(
+        EditCase{"answer ok", true, kAsShown, "ok", ""},
+        EditCase{"answer edit DSEMAILCONS=ana@x.io|NRCEPCONS=\"\"", true,
+                 {"Ana Souza", "ana@x.io", ""}, "edit DSEMAILCONS=ana@x.io|NRCEPCONS=", ""},
+        EditCase{"answer edit \"NMCONSUMIDOR=Ana B. Souza\"", true,
+                 {"Ana B. Souza", "", "01000000"}, "edit NMCONSUMIDOR=Ana B. Souza", ""},
+        EditCase{"answer edit DSEMAILCONS=çãçãçãçãçã", true,
+                 {"Ana Souza", "çãçãçãçãçã", "01000000"}, "edit DSEMAILCONS=çãçãçãçãçã", ""},
+        EditCase{"answer cancel", false, kAsShown, "cancel", ""},
+        EditCase{"", false, kAsShown, "cancel", "unanswered consumer_edit"},
+        EditCase{"answer yes", false, kAsShown, "cancel",
+                 "consumer_edit cannot take 'answer yes' (line 1)"},
+        EditCase{"answer edit DSEMAILCONS=a@x.io|NOME=Ana", false, kAsShown, "cancel",
+                 "consumer_edit cannot take 'answer edit DSEMAILCONS=a@x.io|NOME=Ana': "
+                 "no field NOME"},
+        EditCase{"answer edit NRCEPCONS=1|DSEMAILCONS=ana@x.io.br", false, kAsShown, "cancel",
+                 "consumer_edit cannot take 'answer edit NRCEPCONS=1|DSEMAILCONS=ana@x.io.br': "
+                 "DSEMAILCONS takes at most 10 characters, not 11"}));
+
+TEST(ScriptedDialogs, ConsumerEditingShowsTheErrorOfAFailedSave) {
+    ScriptedUi ui(Script::parse("answer cancel"));
+    ConsumerEditRequest request{"42", "000001", {}, "Não foi possível gravar: disco cheio"};
     EXPECT_FALSE(ui.editConsumer(request));
-    EXPECT_FALSE(ui.editConsumer(request));
-    EXPECT_EQ(request.code, "4711");
-    EXPECT_EQ(request.clientKey, "KEY");
-    EXPECT_EQ(answersOf(ui),
-              (Texts{"consumer_edit: ok", "consumer_edit: cancel", "consumer_edit: cancel"}));
-    EXPECT_EQ(notesOf(ui), (Texts{"consumer_edit cannot take 'answer yes' (line 2)",
-                                  "unanswered consumer_edit"}));
+    EXPECT_EQ(ui.records().front().text,
+              "Consumidor 42 do cliente 000001 (Não foi possível gravar: disco cheio)");
 }
 
 TEST(ScriptedDialogs, ScreensWithoutAnswersAreRecorded) {

@@ -67,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"answer pick NMCONSUMIDOR=\"ANA DA SILVA\"",
                  "answer pick NMCONSUMIDOR=ANA DA SILVA"},
         GoodLine{"answer pick CODE=", "answer pick CODE="},
-        GoodLine{"answer info a|\"b c\"||d", "answer info a|b c||d"}));
+        GoodLine{"answer info a|\"b c\"||d", "answer info a|b c||d"},
+        GoodLine{"answer edit DSEMAILCONS=ana@example.com",
+                 "answer edit DSEMAILCONS=ana@example.com"},
+        GoodLine{"answer edit NMCONSUMIDOR=\"Ana B\"|NRTELECONS=|NRCEPCONS=a=b",
+                 "answer edit NMCONSUMIDOR=Ana B|NRTELECONS=|NRCEPCONS=a=b"}));
 
 TEST(Script, TimesFollowPrefixesAndTheEndOfBursts) {
     const Script script = Script::parse(
@@ -144,6 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"answer pick =5", "pick N or pick FIELD=VALUE", 1},
         BadScript{"answer pick NAME", "pick N or pick FIELD=VALUE", 1},
         BadScript{"answer info 1|2|3|4|5|6|7|8|9|10|11", "more than ten", 1},
+        BadScript{"answer edit", "bad answer", 1},
+        BadScript{"answer edit \"\"", "expected edit FIELD=VALUE", 1},
+        BadScript{"answer edit NMCONSUMIDOR", "expected edit FIELD=VALUE", 1},
+        BadScript{"answer edit =Ana", "expected edit FIELD=VALUE", 1},
+        BadScript{"answer edit NRTELECONS=1|", "expected edit FIELD=VALUE", 1},
+        BadScript{"answer edit NRTELECONS=1|NRTELECONS=2", "field NRTELECONS edited twice", 1},
         BadScript{"type 1\nclock 2026-01-01 00:00:00", "first item", 2},
         BadScript{"+5 clock 2026-01-01 00:00:00", "first item", 1},
         BadScript{"clock 2026-02-30 08:00:00", "expected clock", 1},
