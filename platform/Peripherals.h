@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/CentralServices.h"
+#include "platform/Https.h"
 
 namespace consumidor::platform {
 
@@ -73,6 +74,7 @@ struct Peripherals {
     BadgeReaders* badgeReaders = nullptr;
     PinPad* pinPad = nullptr;
     CentralServices* central = nullptr;
+    Https* https = nullptr;
 };
 
 }  // namespace consumidor::platform

@@ -11,6 +11,7 @@ struct Till::StandIns {
     platform::peripherals::NotConfiguredBadgeReaders badgeReaders;
     platform::peripherals::NotConfiguredPinPad pinPad;
     platform::peripherals::NotConfiguredCentralServices central;
+    platform::peripherals::NotConfiguredHttps https;
     db::DataPacketParameterSource parameterSource;
 };
 
@@ -35,7 +36,8 @@ Till::Till(const TillAdapters& adapters, TfrmInfConsumidor*& formSlot, bool& dis
                                                                            s.badgeReaders),
                         .pinPad = &orStandIn<platform::PinPad>(adapters.pinPad, s.pinPad),
                         .central = &orStandIn<platform::CentralServices>(adapters.central,
-                                                                         s.central)},
+                                                                         s.central),
+                        .https = &orStandIn<platform::Https>(adapters.https, s.https)},
         .database = adapters.database,
         .parameterSource =
             orStandIn<db::ParameterSource>(adapters.parameterSource, s.parameterSource),

@@ -18,7 +18,7 @@ namespace consumidor::wiring {
 
 // The adapters of a till. A device or service left null gets the stand-in of a till
 // without it: a display recorded in memory, no badge readers, no PIN pad, no central
-// server; the parameter file is then read from its data-packet file.
+// server, no network; the parameter file is then read from its data-packet file.
 struct TillAdapters {
     platform::Ui& ui;
     db::Database& database;
@@ -31,6 +31,7 @@ struct TillAdapters {
     platform::BadgeReaders* badgeReaders = nullptr;
     platform::PinPad* pinPad = nullptr;
     platform::CentralServices* central = nullptr;
+    platform::Https* https = nullptr;
     db::ParameterSource* parameterSource = nullptr;
 };
 

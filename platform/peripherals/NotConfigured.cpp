@@ -40,4 +40,8 @@ std::string NotConfiguredCentralServices::runMethod(const std::string&, const st
     return "Serviço central não configurado (CONSUMIDOR_CENTRAL_URL).";
 }
 
+HttpsResponse NotConfiguredHttps::request(const HttpsRequest& request) {
+    throw NotConfigured("HTTPS não configurado neste terminal: " + request.method + " não enviado.");
+}
+
 }  // namespace consumidor::platform::peripherals

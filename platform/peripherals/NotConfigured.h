@@ -37,4 +37,10 @@ public:
                           const std::string& textA, const std::string& textB) override;
 };
 
+// No network: every request throws NotConfigured.
+class NotConfiguredHttps : public Https {
+public:
+    HttpsResponse request(const HttpsRequest& request) override;
+};
+
 }  // namespace consumidor::platform::peripherals

@@ -28,5 +28,10 @@ TEST(NotConfiguredTest, CentralServicesFailWithAMessageNamingTheSetting) {
     EXPECT_NE(message.find("CONSUMIDOR_CENTRAL_URL"), std::string::npos) << message;
 }
 
+TEST(NotConfiguredTest, HttpsSendsNothing) {
+    NotConfiguredHttps https;
+    EXPECT_THROW(https.request({.url = "https://127.0.0.1/", .method = "GET"}), NotConfigured);
+}
+
 }  // namespace
 }  // namespace consumidor::platform::peripherals
