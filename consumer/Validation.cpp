@@ -98,8 +98,8 @@ void Identification::decodeThroughReaderLibrary() {
     GravarLogConsumidor("InstanciaFuncoes_Leitor('1')");
     GravarLogConsumidor(formatText("stDir = %s; stCodigo: %s", {params_.DSDIRCAD, call_.stCodigo}));
     // The function set is closed once, after the outcome is logged, whether the library
-    // decoded the badge or not.
-    stConsumidor_ = readers.decode(params_.DSDIRCAD, call_.stCodigo).value_or("");
+    // decoded the badge or not. A badge the library cannot decode keeps the code as read.
+    stConsumidor_ = readers.decode(params_.DSDIRCAD, call_.stCodigo).value_or(call_.stCodigo);
     GravarLogConsumidor(
         formatText("LeitorDescriptoDll - Retorno: stConsumidor = %s; stDsDirCad = %s stBuffer = %s",
                    {stConsumidor_, params_.DSDIRCAD, call_.stCodigo}));
