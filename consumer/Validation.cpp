@@ -112,11 +112,13 @@ void Identification::decodeThroughReaderLibrary() {
 }
 
 // A code the local database does not know may be brought in from the central server; when
-// it was, Enter runs again on the local copy.
+// it was, Enter runs again on the local copy. That Enter does not consult again: a server
+// that says it brought in a consumer the lookups still cannot find would otherwise be asked
+// over and over until the stack runs out.
 void Identification::consultOnline() {
     const bool found = adqConsumidor_ != nullptr && adqConsumidor_->active() &&
                        adqConsumidor_->recordCount() > 0;
-    if (found || params_.IDUTICONSONLINE != "S") {
+    if (found || params_.IDUTICONSONLINE != "S" || consultingOnline_) {
         return;
     }
     const auto answer = services_.peripherals.central->consultConsumer(
@@ -130,7 +132,14 @@ void Identification::consultOnline() {
         return;
     }
     if (answer->consumerBroughtIn) {
-        form_.tcbEnterClick();
+        consultingOnline_ = true;
+        try {
+            form_.tcbEnterClick();
+        } catch (...) {
+            consultingOnline_ = false;
+            throw;
+        }
+        consultingOnline_ = false;
     }
 }
 

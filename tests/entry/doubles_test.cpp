@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -130,18 +132,60 @@ TEST_F(DoublesOnline, KnownCodeIsNotConsulted) {
     EXPECT_TRUE(server.consultations.empty());
 }
 
-TEST_F(DoublesOnline, UnreachableServerIsReportedAndNobodyAccepted) {
-    server.consultation = std::nullopt;
+const std::string kNotFound8888 =
+    "message: Código do consumidor inválido ou não cadastrado. Código 8888";
+
+struct ConsultationFailure {
+    std::string name;
+    std::optional<platform::OnlineConsultationResult> answer;
+    std::vector<std::string> dialogs;
+};
+
+void PrintTo(const ConsultationFailure& c, std::ostream* os) { *os << c.name; }
+
+class DoublesOnlineFailure : public DoublesOnline,
+                             public ::testing::WithParamInterface<ConsultationFailure> {};
+
+// A server that cannot be reached or did not bring the consumer in leaves the code unknown:
+// one consultation, the notices the operator needs, nobody accepted.
+TEST_P(DoublesOnlineFailure, NobodyIsAccepted) {
+    const ConsultationFailure& c = GetParam();
+    server.consultation = c.answer;
+    start("type 8888\n+10 key Enter");
+    const test::CallResult r = call();
+    EXPECT_FALSE(r.result);
+    EXPECT_EQ(r.output(5), "");
+    EXPECT_EQ(server.consultations.size(), 1u);
+    EXPECT_THAT(shown(), ElementsAreArray(c.dialogs));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Doubles, DoublesOnlineFailure,
+    ::testing::Values(
+        ConsultationFailure{.name = "server_unreachable",
+                            .answer = std::nullopt,
+                            .dialogs = {"message: Atenção! Não foi possível estabelecer uma "
+                                        "conexão com o servidor para consultar o consumidor. "
+                                        "Tente novamente.",
+                                        kNotFound8888}},
+        ConsultationFailure{.name = "consumer_not_brought_in",
+                            .answer = platform::OnlineConsultationResult{},
+                            .dialogs = {kNotFound8888}}),
+    [](const auto& test) { return test.param.name; });
+
+// A server that says it brought the consumer in while the till's lookups still cannot find
+// it is asked once: the Enter run on the local copy does not consult again, so the call ends
+// with the code not found instead of recursing until the stack runs out.
+TEST_F(DoublesOnline, ServerClaimingAConsumerTheTillCannotFindIsAskedOnce) {
+    server.consultation = platform::OnlineConsultationResult{.consumerBroughtIn = true};
     start("type 8888\n+10 key Enter");
     const test::CallResult r = call();
     EXPECT_FALSE(r.result);
     EXPECT_EQ(r.output(5), "");
     EXPECT_EQ(server.consultations.size(), 1u);
     const std::vector<std::string> seen = shown();
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen[0],
-              "message: Atenção! Não foi possível estabelecer uma conexão com o servidor para "
-              "consultar o consumidor. Tente novamente.");
+    EXPECT_THAT(seen, ::testing::Not(::testing::IsEmpty()));
+    EXPECT_THAT(seen, ::testing::Each(kNotFound8888));
 }
 
 // ---- The consumer password kept at the central server ---------------------------------------
