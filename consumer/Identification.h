@@ -105,6 +105,7 @@ private:
     std::string stCrachaDescripto_;   // the badge decoded by the second decoding
     bool PulaSenha_ = false;          // the next password check is skipped
     bool hiddenForPassword_ = false;  // the password entry hid the form
+    bool consultingOnline_ = false;   // an Enter runs on a consumer the server brought in
     // The dataset holding the consumer being identified; points at whichever query found it.
     // Null until an Enter chose one.
     core::DataSet* adqConsumidor_ = nullptr;

@@ -98,8 +98,8 @@ void Identification::decodeThroughReaderLibrary() {
     GravarLogConsumidor("InstanciaFuncoes_Leitor('1')");
     GravarLogConsumidor(formatText("stDir = %s; stCodigo: %s", {params_.DSDIRCAD, call_.stCodigo}));
     // The function set is closed once, after the outcome is logged, whether the library
-    // decoded the badge or not.
-    stConsumidor_ = readers.decode(params_.DSDIRCAD, call_.stCodigo).value_or("");
+    // decoded the badge or not. A badge the library cannot decode keeps the code as read.
+    stConsumidor_ = readers.decode(params_.DSDIRCAD, call_.stCodigo).value_or(call_.stCodigo);
     GravarLogConsumidor(
         formatText("LeitorDescriptoDll - Retorno: stConsumidor = %s; stDsDirCad = %s stBuffer = %s",
                    {stConsumidor_, params_.DSDIRCAD, call_.stCodigo}));
@@ -112,11 +112,13 @@ void Identification::decodeThroughReaderLibrary() {
 }
 
 // A code the local database does not know may be brought in from the central server; when
-// it was, Enter runs again on the local copy.
+// it was, Enter runs again on the local copy. That Enter does not consult again: a server
+// that says it brought in a consumer the lookups still cannot find would otherwise be asked
+// over and over until the stack runs out.
 void Identification::consultOnline() {
     const bool found = adqConsumidor_ != nullptr && adqConsumidor_->active() &&
                        adqConsumidor_->recordCount() > 0;
-    if (found || params_.IDUTICONSONLINE != "S") {
+    if (found || params_.IDUTICONSONLINE != "S" || consultingOnline_) {
         return;
     }
     const auto answer = services_.peripherals.central->consultConsumer(
@@ -130,7 +132,14 @@ void Identification::consultOnline() {
         return;
     }
     if (answer->consumerBroughtIn) {
-        form_.tcbEnterClick();
+        consultingOnline_ = true;
+        try {
+            form_.tcbEnterClick();
+        } catch (...) {
+            consultingOnline_ = false;
+            throw;
+        }
+        consultingOnline_ = false;
     }
 }
 
