@@ -89,8 +89,8 @@ void Identification::resolveCode() {
     adqConsumidor_ = &adqVdCons_;
 }
 
-// The badge decoded by the reader kind's decoding library; a badge it cannot decode is
-// looked up as read.
+// The badge decoded by the reader kind's decoding library. A library that answers "ERRO"
+// leaves the badge to be looked up as read; one that cannot decode it leaves no code.
 void Identification::decodeThroughReaderLibrary() {
     GravarLogConsumidor("Descriptografia utilizando dll DCVT32");
     platform::BadgeReaders& readers = *services_.peripherals.badgeReaders;
@@ -98,8 +98,8 @@ void Identification::decodeThroughReaderLibrary() {
     GravarLogConsumidor("InstanciaFuncoes_Leitor('1')");
     GravarLogConsumidor(formatText("stDir = %s; stCodigo: %s", {params_.DSDIRCAD, call_.stCodigo}));
     // The function set is closed once, after the outcome is logged, whether the library
-    // decoded the badge or not. A badge the library cannot decode keeps the code as read.
-    stConsumidor_ = readers.decode(params_.DSDIRCAD, call_.stCodigo).value_or(call_.stCodigo);
+    // decoded the badge or not.
+    stConsumidor_ = readers.decode(params_.DSDIRCAD, call_.stCodigo).value_or("");
     GravarLogConsumidor(
         formatText("LeitorDescriptoDll - Retorno: stConsumidor = %s; stDsDirCad = %s stBuffer = %s",
                    {stConsumidor_, params_.DSDIRCAD, call_.stCodigo}));

@@ -55,9 +55,9 @@ void PrintTo(const DecodingCase& c, std::ostream* os) { *os << c.name; }
 class DoublesDecoding : public DoublesFixture,
                         public ::testing::WithParamInterface<DecodingCase> {};
 
-// Whatever the library answers, the function set is opened, asked once with the data
-// directory and the typed buffer, and closed, in that order; the consumer is the decoded
-// code, or the typed one when the library could not decode it.
+// The function set is opened, asked once with the data directory and the typed buffer, and
+// closed, in that order; the consumer is the decoded code, or the typed one when the library
+// answers "ERRO".
 TEST_P(DoublesDecoding, AcceptsTheConsumerTheBadgeNames) {
     const DecodingCase& c = GetParam();
     test::ScriptedBadgeReaders readers;
@@ -80,9 +80,23 @@ TEST_P(DoublesDecoding, AcceptsTheConsumerTheBadgeNames) {
 INSTANTIATE_TEST_SUITE_P(
     Doubles, DoublesDecoding,
     ::testing::Values(DecodingCase{"decoded_to_the_identifier", "QX9981", {{"QX9981", "1234"}}},
-                      DecodingCase{"undecodable_badge_looked_up_as_typed", "1234", {}},
                       DecodingCase{"library_error_looked_up_as_typed", "1234", {{"1234", "ERRO"}}}),
     [](const auto& test) { return test.param.name; });
+
+// A badge the library cannot decode leaves no code to look up: nobody is accepted, and the
+// function set is still closed once.
+TEST_F(DoublesFixture, DoublesUndecodableBadgeIdentifiesNobody) {
+    test::ScriptedBadgeReaders readers;
+    badgeReaders = &readers;
+    params.IDCRIPTOCONS = "1";
+    params.DSDIRCAD = "/dados/cad";
+    start("type 1234\n+10 key Enter");
+    const test::CallResult r = call();
+    EXPECT_FALSE(r.result);
+    EXPECT_THAT(readers.calls, ElementsAre("open 1", "decode /dados/cad 1234", "close 1"));
+    ASSERT_FALSE(shown().empty());
+    EXPECT_THAT(shown().front(), ::testing::HasSubstr("não cadastrado"));
+}
 
 // ---- Online consultation of codes the till does not know -----------------------------------
 
