@@ -46,6 +46,8 @@ private:
     // Moves the consumer source to the first attempt's match (within the client when one is
     // given); returns the matching column, or null when none matched.
     const char* locateFirst(std::span<const LocateAttempt> attempts, const std::string* client);
+    // Keeps the column a locate found the code in; false when it found none.
+    bool locatedBy(const char* column);
 
     // Enter: the lookups of an entered code, each with the standard bindings.
     bool openLookup(db::Query& query, const std::string& code);

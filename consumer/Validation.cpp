@@ -180,11 +180,7 @@ bool Identification::locateWithoutClient() {
     if (column == nullptr && call_.stModo == "CONSULTA_TEL") {
         column = locateFirst(phones, nullptr);
     }
-    if (column == nullptr) {
-        return false;
-    }
-    stCampoLocalizado_ = column;
-    return true;
+    return locatedBy(column);
 }
 
 bool Identification::locateWithClient(const std::string& client) {
@@ -196,7 +192,10 @@ bool Identification::locateWithClient(const std::string& client) {
         {"NRCPFRESPCON", code},         {"CDIDCONSUMID", stCrachaDescripto_},
         {"NRRGCONSUMID", code},
     };
-    const char* column = locateFirst(attempts, &client);
+    return locatedBy(locateFirst(attempts, &client));
+}
+
+bool Identification::locatedBy(const char* column) {
     if (column == nullptr) {
         return false;
     }

@@ -9,6 +9,7 @@
 
 #include "platform/qt/QtUi.h"
 #include "support/QtActions.h"
+#include "support/ConsumerEditSample.h"
 
 namespace consumidor::platform::qt {
 namespace {
@@ -18,23 +19,6 @@ using test::whenDialogOpens;
 
 class ConsumerEdit : public ::testing::Test {
   protected:
-    static ConsumerEditRequest request() {
-        return {"000000000000000001234",
-                "000001",
-                {{"NMCONSUMIDOR", "Nome", 50, "Ana Souza"},
-                 {"DSEMAILCONS", "E-mail", 10, ""},
-                 {"NRCEPCONS", "CEP", 8, "01000000"}},
-                ""};
-    }
-
-    static std::vector<std::string> valuesOf(const ConsumerEditRequest& r) {
-        std::vector<std::string> values;
-        for (const ConsumerField& field : r.fields) {
-            values.push_back(field.value);
-        }
-        return values;
-    }
-
     QtUi ui;
 };
 
@@ -65,13 +49,13 @@ TEST_F(ConsumerEdit, ShowsTheFieldsAndReturnsWhatTheOperatorLeftInThem) {
         d.findChild<QLineEdit*>("NRCEPCONS")->clear();
         press(d, "ok");
     });
-    ConsumerEditRequest edited = request();
+    ConsumerEditRequest edited = test::sampleConsumerEdit();
     EXPECT_TRUE(ui.editConsumer(edited));
     EXPECT_EQ(shown, (std::vector<std::string>{"Nome|50|Ana Souza", "E-mail|10|",
                                                "CEP|8|01000000"}));
     EXPECT_EQ(heading, QStringLiteral("Consumidor 000000000000000001234 do cliente 000001"));
     EXPECT_FALSE(errorVisible);
-    EXPECT_EQ(valuesOf(edited), (std::vector<std::string>{"Ana Souza", "ana@exampl", ""}));
+    EXPECT_EQ(test::valuesOf(edited), (std::vector<std::string>{"Ana Souza", "ana@exampl", ""}));
 }
 
 TEST_F(ConsumerEdit, CancelledLeavesTheValuesAsTheyCame) {
@@ -79,9 +63,9 @@ TEST_F(ConsumerEdit, CancelledLeavesTheValuesAsTheyCame) {
         QTest::keyClicks(d.findChild<QLineEdit*>("NMCONSUMIDOR"), " Filho");
         press(d, "cancel");
     });
-    ConsumerEditRequest edited = request();
+    ConsumerEditRequest edited = test::sampleConsumerEdit();
     EXPECT_FALSE(ui.editConsumer(edited));
-    EXPECT_EQ(valuesOf(edited), valuesOf(request()));
+    EXPECT_EQ(test::valuesOf(edited), test::valuesOf(test::sampleConsumerEdit()));
 }
 
 TEST_F(ConsumerEdit, ShowsTheErrorOfTheLastSave) {
@@ -93,7 +77,7 @@ TEST_F(ConsumerEdit, ShowsTheErrorOfTheLastSave) {
         errorVisible = label->isVisible();
         press(d, "cancel");
     });
-    ConsumerEditRequest edited = request();
+    ConsumerEditRequest edited = test::sampleConsumerEdit();
     edited.error = "Não foi possível gravar: disco cheio";
     EXPECT_FALSE(ui.editConsumer(edited));
     EXPECT_TRUE(errorVisible);

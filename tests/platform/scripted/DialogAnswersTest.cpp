@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeForm.h"
+#include "support/ConsumerEditSample.h"
 
 namespace consumidor::platform::scripted {
 namespace {
@@ -190,32 +191,14 @@ void PrintTo(const EditCase& c, std::ostream* os) {
     *os << c.script;
 }
 
-class ConsumerEdits : public ::testing::TestWithParam<EditCase> {
-  protected:
-    static ConsumerEditRequest request() {
-        return {"000000000000000001234",
-                "000001",
-                {{"NMCONSUMIDOR", "Nome", 50, "Ana Souza"},
-                 {"DSEMAILCONS", "E-mail", 10, ""},
-                 {"NRCEPCONS", "CEP", 8, "01000000"}},
-                ""};
-    }
-
-    static Texts valuesOf(const ConsumerEditRequest& request) {
-        Texts values;
-        for (const ConsumerField& field : request.fields) {
-            values.push_back(field.value);
-        }
-        return values;
-    }
-};
+class ConsumerEdits : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(ConsumerEdits, TypeTheScriptedValuesOrLeaveTheFieldsAsTheyCame) {
     const EditCase& c = GetParam();
     ScriptedUi ui(Script::parse(c.script));
-    ConsumerEditRequest edited = request();
+    ConsumerEditRequest edited = test::sampleConsumerEdit();
     EXPECT_EQ(ui.editConsumer(edited), c.confirmed);
-    EXPECT_EQ(valuesOf(edited), c.values);
+    EXPECT_EQ(test::valuesOf(edited), c.values);
     const DialogRecord& shown = ui.records().front();
     EXPECT_EQ(shown.kind, "consumer_edit");
     EXPECT_EQ(shown.text, "Consumidor 000000000000000001234 do cliente 000001");
