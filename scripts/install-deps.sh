@@ -9,7 +9,7 @@ if command -v npm >/dev/null 2>&1 && [ ! -d "$sqlcheck/node_modules" ]; then
 fi
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config clang-format
     libsqlite3-dev libpugixml-dev libssl-dev nlohmann-json3-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     sqlite3
