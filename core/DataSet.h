@@ -8,11 +8,13 @@
 // of several hundred thousand rows therefore costs a few bytes per cell plus the characters of
 // its distinct texts, never an object per cell, and grows without copying itself.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/Value.h"
@@ -62,15 +64,32 @@ struct FieldEquals {
     std::string value;
 };
 
+// An object of a class derived from DataSet (a query), as opposed to a DataSet itself.
+template <typename T>
+concept DerivedFromDataSet = !std::same_as<std::remove_cvref_t<T>, DataSet> &&
+                             std::derived_from<std::remove_cvref_t<T>, DataSet>;
+
 class DataSet {
 public:
     DataSet();  // closed, no fields
     explicit DataSet(std::vector<FieldDef> fields);  // open and empty
     virtual ~DataSet();
+
+    // A dataset is a value: a copy takes its fields, rows, cursor and filter.
     DataSet(const DataSet&);
     DataSet& operator=(const DataSet&);
     DataSet(DataSet&&) noexcept;
     DataSet& operator=(DataSet&&) noexcept;
+
+    // Copying or moving a derived object into a plain DataSet would keep its rows but drop
+    // what the derived class adds (a query's statement and parameters), leaving a dataset
+    // that reads like the query and no longer is one. These overloads are a better match than
+    // the copy and move above for any derived object, and are deleted, so such a conversion
+    // does not compile. assign() takes a derived object's rows where that is what is meant.
+    template <DerivedFromDataSet Derived>
+    DataSet(Derived&&) = delete;
+    template <DerivedFromDataSet Derived>
+    DataSet& operator=(Derived&&) = delete;
 
     // Structure ---------------------------------------------------------------------------
     bool active() const { return active_; }

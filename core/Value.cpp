@@ -3,7 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <optional>
+
+#include "core/DateTimeText.h"
 
 namespace consumidor::core {
 
@@ -11,7 +12,6 @@ namespace {
 
 using std::chrono::days;
 using std::chrono::hh_mm_ss;
-using std::chrono::local_days;
 using std::chrono::microseconds;
 using std::chrono::year_month_day;
 
@@ -52,110 +52,6 @@ std::string displayText(DateTime t) {
     return buffer;
 }
 
-// Reads exactly `width` decimal digits at `pos`, advancing it.
-std::optional<int> digits(std::string_view text, std::size_t& pos, std::size_t width) {
-    if (pos + width > text.size()) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (std::size_t i = 0; i < width; ++i) {
-        char c = text[pos + i];
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-    }
-    pos += width;
-    return value;
-}
-
-bool expect(std::string_view text, std::size_t& pos, char c) {
-    if (pos < text.size() && text[pos] == c) {
-        ++pos;
-        return true;
-    }
-    return false;
-}
-
-// Reads "hh:mm[:ss[.f...]]" into a time of day; nullopt on any deviation.
-std::optional<microseconds> timeOfDay(std::string_view text, std::size_t& pos) {
-    auto hour = digits(text, pos, 2);
-    if (!hour || !expect(text, pos, ':')) {
-        return std::nullopt;
-    }
-    auto minute = digits(text, pos, 2);
-    if (!minute) {
-        return std::nullopt;
-    }
-    int second = 0;
-    long long micros = 0;
-    if (expect(text, pos, ':')) {
-        auto s = digits(text, pos, 2);
-        if (!s) {
-            return std::nullopt;
-        }
-        second = *s;
-        if (expect(text, pos, '.')) {
-            std::size_t start = pos;
-            long long scale = 100000;
-            while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - start < 6) {
-                micros += (text[pos] - '0') * scale;
-                scale /= 10;
-                ++pos;
-            }
-            if (pos == start) {
-                return std::nullopt;
-            }
-        }
-    }
-    if (*hour > 23 || *minute > 59 || second > 59) {
-        return std::nullopt;
-    }
-    return std::chrono::hours(*hour) + std::chrono::minutes(*minute) +
-           std::chrono::seconds(second) + microseconds(micros);
-}
-
-std::optional<local_days> calendarDay(std::string_view text, std::size_t& pos) {
-    auto y = digits(text, pos, 4);
-    if (!y || !expect(text, pos, '-')) {
-        return std::nullopt;
-    }
-    auto m = digits(text, pos, 2);
-    if (!m || !expect(text, pos, '-')) {
-        return std::nullopt;
-    }
-    auto d = digits(text, pos, 2);
-    if (!d) {
-        return std::nullopt;
-    }
-    year_month_day ymd{std::chrono::year(*y), std::chrono::month(static_cast<unsigned>(*m)),
-                       std::chrono::day(static_cast<unsigned>(*d))};
-    if (!ymd.ok()) {
-        return std::nullopt;
-    }
-    return local_days{ymd};
-}
-
-std::optional<DateTime> tryParseDateTime(std::string_view text) {
-    std::size_t pos = 0;
-    auto day = calendarDay(text, pos);
-    if (!day) {
-        return std::nullopt;
-    }
-    DateTime result{*day};
-    if (pos == text.size()) {
-        return result;
-    }
-    if (!expect(text, pos, ' ') && !expect(text, pos, 'T')) {
-        return std::nullopt;
-    }
-    auto time = timeOfDay(text, pos);
-    if (!time || pos != text.size()) {
-        return std::nullopt;
-    }
-    return result + *time;
-}
-
 }  // namespace
 
 std::string toText(const Value& v) {
@@ -171,7 +67,7 @@ std::string toText(const Value& v) {
 }
 
 DateTime parseDateTime(std::string_view text) {
-    if (auto t = tryParseDateTime(text)) {
+    if (auto t = parseIsoDateTime(text)) {
         return *t;
     }
     throw DataError("'" + std::string(text) + "' is not a valid date and time");

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/DateTimeText.h"
 #include "core/TextCompare.h"
 
 namespace consumidor::core {
@@ -20,8 +21,7 @@ std::string_view withoutPlus(std::string_view text) {
 }
 
 template <typename Number>
-std::optional<Number> parseWhole(std::string_view text) {
-    text = withoutPlus(trimmed(text));
+std::optional<Number> parseExact(std::string_view text) {
     Number value{};
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
@@ -61,12 +61,20 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }  // namespace
 
+std::optional<std::int64_t> parseExactInteger(std::string_view text) {
+    return parseExact<std::int64_t>(text);
+}
+
+std::optional<double> parseExactFloat(std::string_view text) {
+    return parseExact<double>(text);
+}
+
 std::optional<std::int64_t> parseInteger(std::string_view text) {
-    return parseWhole<std::int64_t>(text);
+    return parseExactInteger(withoutPlus(trimmed(text)));
 }
 
 std::optional<double> parseFloat(std::string_view text) {
-    auto value = parseWhole<double>(text);
+    auto value = parseExactFloat(withoutPlus(trimmed(text)));
     if (value && !std::isfinite(*value)) {
         return std::nullopt;
     }
@@ -160,11 +168,10 @@ bool booleanFromText(std::string_view text, const std::string& fieldName) {
 }
 
 DateTime dateTimeFromText(std::string_view text, const std::string& fieldName) {
-    try {
-        return parseDateTime(trimmed(text));
-    } catch (const DataError&) {
-        notA("date and time", text, fieldName);
+    if (auto parsed = parseIsoDateTime(trimmed(text))) {
+        return *parsed;
     }
+    notA("date and time", text, fieldName);
 }
 
 }  // namespace consumidor::core

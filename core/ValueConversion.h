@@ -18,6 +18,12 @@ std::optional<std::int64_t> parseInteger(std::string_view text);
 // A finite decimal number with '.' as separator, optionally in exponent form.
 std::optional<double> parseFloat(std::string_view text);
 
+// The same numbers spelt exactly as std::from_chars reads them, for formats that write them
+// that way: the whole text, no surrounding blanks, no '+' sign. The number may be infinite or
+// not a number ("inf", "nan") but must not lie beyond a double's range.
+std::optional<std::int64_t> parseExactInteger(std::string_view text);
+std::optional<double> parseExactFloat(std::string_view text);
+
 // "True"/"False", "T"/"F", "S"/"N", "Sim"/"Nao", "Y"/"N", "Yes"/"No", "1"/"0", case-blind.
 std::optional<bool> parseBoolean(std::string_view text);
 

@@ -1,7 +1,8 @@
 #pragma once
 // A named query or command of the form (an adq/qry/acm component): the catalogue statement,
 // its parameters and, for a query, the rows of its last open. It is itself a DataSet, so the
-// form's dataset references can point at whichever query found the consumer.
+// form's dataset references can point at whichever query found the consumer. It copies and
+// moves only as a whole query: DataSet refuses to be built from or assigned one.
 //
 // The convention every flow follows: close, set each parameter by name, open (or execute),
 // then read fields by name.

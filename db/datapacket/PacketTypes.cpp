@@ -8,9 +8,12 @@
 #include <limits>
 #include <variant>
 
+#include "core/DateTimeText.h"
+
 namespace consumidor::db {
 namespace {
 
+using core::DateTimeTextReader;
 using namespace std::chrono;
 
 struct NamedType {
@@ -45,137 +48,68 @@ constexpr std::array kNamedTypes{
 // A time without a date is kept on the platform's day zero, as its date-time fields read.
 constexpr local_days kDayZero{year{1899} / December / 30};
 
-// The number spelt by the text when it is digits only.
-std::optional<int> digitsValue(std::string_view text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
+// The first day the format carries: the year 0000 is no packet date.
+constexpr local_days kFirstDay{year{1} / January / 1};
 
 // "yyyymmdd", a real calendar day of the years 1 to 9999.
-std::optional<local_days> parseDate(std::string_view text) {
-    if (text.size() != 8) {
-        return std::nullopt;
+local_days readDate(DateTimeTextReader& in) {
+    local_days date = in.date(DateTimeTextReader::kNoSeparator);
+    if (date < kFirstDay) {
+        in.fail();
     }
-    auto y = digitsValue(text.substr(0, 4));
-    auto m = digitsValue(text.substr(4, 2));
-    auto d = digitsValue(text.substr(6, 2));
-    if (!y || !m || !d || *y == 0) {
-        return std::nullopt;
-    }
-    year_month_day date{year{*y}, month{static_cast<unsigned>(*m)}, day{static_cast<unsigned>(*d)}};
-    if (!date.ok()) {
-        return std::nullopt;
-    }
-    return local_days{date};
+    return date;
 }
 
 // "hh:nn:ss" followed by nothing, milliseconds "mmm" or, as this module writes a time finer
-// than a millisecond, microseconds "uuuuuu".
-std::optional<microseconds> parseClock(std::string_view text) {
-    if (text.size() != 8 && text.size() != 11 && text.size() != 14) {
-        return std::nullopt;
+// than a millisecond, microseconds "uuuuuu"; the clock ends the text.
+microseconds readClock(DateTimeTextReader& in) {
+    microseconds clock = in.hoursAndMinutes();
+    in.expect(':');
+    clock += in.seconds();
+    if (in.left() == 3 || in.left() == 6) {
+        clock += in.fraction();
+    } else if (!in.atEnd()) {
+        in.fail();
     }
-    if (text[2] != ':' || text[5] != ':') {
-        return std::nullopt;
-    }
-    auto h = digitsValue(text.substr(0, 2));
-    auto n = digitsValue(text.substr(3, 2));
-    auto s = digitsValue(text.substr(6, 2));
-    if (!h || !n || !s || *h > 23 || *n > 59 || *s > 59) {
-        return std::nullopt;
-    }
-    microseconds clock = hours{*h} + minutes{*n} + seconds{*s};
-    std::string_view fraction = text.substr(8);
-    if (fraction.empty()) {
-        return clock;
-    }
-    auto f = digitsValue(fraction);
-    if (!f) {
-        return std::nullopt;
-    }
-    return clock + (fraction.size() == 3 ? microseconds{milliseconds{*f}} : microseconds{*f});
+    return clock;
+}
+
+std::optional<DateTime> parseDateOnly(std::string_view text) {
+    DateTimeTextReader in(text);
+    DateTime value{readDate(in)};
+    return in.result(value);
 }
 
 // "yyyymmddThh:nn:ss" with optional fraction.
 std::optional<DateTime> parseDateAndTime(std::string_view text) {
-    if (text.size() < 9 || text[8] != 'T') {
-        return std::nullopt;
-    }
-    auto date = parseDate(text.substr(0, 8));
-    auto clock = parseClock(text.substr(9));
-    if (!date || !clock) {
-        return std::nullopt;
-    }
-    return DateTime{*date} + *clock;
-}
-
-std::optional<DateTime> parseDateOnly(std::string_view text) {
-    auto date = parseDate(text);
-    if (!date) {
-        return std::nullopt;
-    }
-    return DateTime{*date};
+    DateTimeTextReader in(text);
+    DateTime value{readDate(in)};
+    in.expect('T');
+    value += readClock(in);
+    return in.result(value);
 }
 
 std::optional<DateTime> parseTimeOnly(std::string_view text) {
-    auto clock = parseClock(text);
-    if (!clock) {
-        return std::nullopt;
-    }
-    return DateTime{kDayZero} + *clock;
+    DateTimeTextReader in(text);
+    DateTime value = DateTime{kDayZero} + readClock(in);
+    return in.result(value);
 }
 
+// Integers as the writer spells them, within the width of the field's type.
 std::optional<std::int64_t> parseInteger(const PacketType& type, std::string_view text) {
-    std::int64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    if (value < type.min || value > type.max) {
+    auto value = core::parseExactInteger(text);
+    if (!value || *value < type.min || *value > type.max) {
         return std::nullopt;
     }
     return value;
 }
 
-std::optional<double> parseFloat(std::string_view text) {
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-bool equalsCaseBlind(std::string_view text, std::string_view lowerWord) {
-    if (text.size() != lowerWord.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != lowerWord[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
+// "TRUE" or "FALSE" as the writer spells them, in any case.
 std::optional<bool> parseBoolean(std::string_view text) {
-    if (equalsCaseBlind(text, "true")) {
+    if (equalsIgnoringCase(text, "true")) {
         return true;
     }
-    if (equalsCaseBlind(text, "false")) {
+    if (equalsIgnoringCase(text, "false")) {
         return false;
     }
     return std::nullopt;
@@ -261,7 +195,8 @@ std::optional<Value> parsePacketValue(const PacketType& type, std::string_view t
         case PacketKind::Integer:
             return asValue(parseInteger(type, text));
         case PacketKind::Float:
-            return asValue(parseFloat(text));
+            // As the writer spells numbers, infinities and NaN included.
+            return asValue(core::parseExactFloat(text));
         case PacketKind::Boolean:
             return asValue(parseBoolean(text));
         case PacketKind::Date:

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
+
 namespace consumidor::core {
 namespace {
 
@@ -303,6 +306,43 @@ TEST_F(DataSetTest, AssignKeepsTheReceiversFilterAndStartsOnTheFirstRow) {
     EXPECT_EQ(list.recordCount(), 2);
     EXPECT_EQ(list.recNo(), 0);
     EXPECT_EQ(list.fieldByName("NMCONSUMIDOR").asString(), "Bruno O'Neil");
+}
+
+// A class that adds to a dataset, as a query adds its statement and parameters.
+struct Annotated : DataSet {
+    std::string note;
+};
+
+// Whether a DataSet can be built from, or assigned, a `From`.
+template <typename From>
+constexpr bool convertsIntoDataSet =
+    std::is_constructible_v<DataSet, From> || std::is_assignable_v<DataSet&, From>;
+
+// A plain dataset copies and moves as a value, and a derived object copies and moves whole
+// into its own class; it never converts into a plain DataSet that would drop what it adds.
+static_assert(std::is_copy_constructible_v<DataSet> && std::is_copy_assignable_v<DataSet>);
+static_assert(std::is_nothrow_move_constructible_v<DataSet> &&
+              std::is_nothrow_move_assignable_v<DataSet>);
+static_assert(std::is_copy_constructible_v<Annotated> && std::is_copy_assignable_v<Annotated>);
+static_assert(std::is_move_constructible_v<Annotated> && std::is_move_assignable_v<Annotated>);
+static_assert(!convertsIntoDataSet<Annotated&> && !convertsIntoDataSet<const Annotated&> &&
+              !convertsIntoDataSet<Annotated&&> && !convertsIntoDataSet<const Annotated&&>);
+static_assert(!std::is_convertible_v<Annotated, DataSet>);
+
+TEST_F(DataSetTest, DerivedObjectsCopyWholeAndGiveTheirRowsOnlyThroughAssign) {
+    Annotated annotated;
+    annotated.assign(ds);
+    annotated.note = "consumers";
+
+    Annotated copy = annotated;
+    EXPECT_EQ(copy.note, "consumers");
+    EXPECT_EQ(copy.recordCount(), 4);
+
+    DataSet rows;
+    rows.assign(annotated);
+    EXPECT_EQ(rows.recordCount(), 4);
+    EXPECT_EQ(rows.fieldByName("NMCONSUMIDOR").asString(), "Ana");
+    EXPECT_EQ(annotated.recordCount(), 4);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "db/Query.h"
 
 namespace consumidor::db {
@@ -135,6 +137,20 @@ TEST_F(DatabaseTest, QueryRefusesParametersItsStatementLacks) {
     }
     EXPECT_FALSE(db.connected());  // checking names needs no database
 }
+
+// Whether a DataSet can be built from, or assigned, a `From`.
+template <typename From>
+constexpr bool convertsIntoDataSet =
+    std::is_constructible_v<DataSet, From> || std::is_assignable_v<DataSet&, From>;
+
+// A query never converts into a plain DataSet, which would keep its rows and drop its
+// statement and parameters; it still copies and moves as a query, and a dataset takes its rows
+// through assign().
+static_assert(!convertsIntoDataSet<Query&> && !convertsIntoDataSet<const Query&> &&
+              !convertsIntoDataSet<Query&&> && !convertsIntoDataSet<const Query&&>);
+static_assert(!std::is_convertible_v<Query, DataSet>);
+static_assert(std::is_copy_constructible_v<Query> && std::is_move_constructible_v<Query>);
+static_assert(requires(DataSet rows, const Query& query) { rows.assign(query); });
 
 }  // namespace
 }  // namespace consumidor::db
