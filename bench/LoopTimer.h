@@ -8,13 +8,13 @@
 namespace consumidor::bench {
 
 class LoopTimer {
-  public:
+public:
     double nanosPer(std::int64_t iterations) const {
         const std::chrono::duration<double, std::nano> elapsed = Clock::now() - started_;
         return iterations > 0 ? elapsed.count() / static_cast<double>(iterations) : 0;
     }
 
-  private:
+private:
     using Clock = std::chrono::steady_clock;
     Clock::time_point started_ = Clock::now();
 };

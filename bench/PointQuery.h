@@ -10,7 +10,7 @@
 namespace consumidor::bench {
 
 class PointQuery {
-  public:
+public:
     PointQuery(db::Database& db, const SampleConsumer& consumer);
 
     // Fetches the consumer and reads its name, as a lookup reads the consumer it found.
@@ -22,7 +22,7 @@ class PointQuery {
     // filter left it out).
     double nanosPerRun();
 
-  private:
+private:
     db::Database* db_;
     db::Params params_;
     double nanosPerRun_ = 0;

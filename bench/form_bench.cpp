@@ -18,8 +18,8 @@
 #include "bench/PointQuery.h"
 #include "bench/SampleConsumers.h"
 #include "db/datapacket/DataPacket.h"
-#include "platform/crypto/Crypto.h"
 #include "include/consumidor/PesqConsumidor.h"
+#include "platform/crypto/Crypto.h"
 #include "platform/scripted/ScriptedUi.h"
 #include "wiring/Till.h"
 
@@ -47,14 +47,15 @@ ClientTable clientsOf(db::Database& db) {
 // to, of a type that asks no password, in the middle of the table.
 std::string openBadge(db::Database& db) {
     return db.connection()
-        .query("SELECT CONSUMIDOR.CDIDCONSUMID FROM CONSUMIDOR "
-               "JOIN CLIENFILIAL ON CLIENFILIAL.CDCLIENTE = CONSUMIDOR.CDCLIENTE "
-               " AND CLIENFILIAL.CDFILIAL = '0001' AND CLIENFILIAL.IDPERMVENDAKVO = 'S' "
-               "JOIN TIPOCONS ON TIPOCONS.CDTIPOCONS = CONSUMIDOR.CDTIPOCONS "
-               " AND TIPOCONS.IDSOLSENHCONS = 'N' "
-               "WHERE CONSUMIDOR.IDSITCONSUMI = '1' AND CONSUMIDOR.CDIDCONSUMID NOT LIKE '0%' "
-               "  AND CONSUMIDOR.CDCONSUMIDOR >= '000000000000000500000' LIMIT 1",
-               {})
+        .query(
+            "SELECT CONSUMIDOR.CDIDCONSUMID FROM CONSUMIDOR "
+            "JOIN CLIENFILIAL ON CLIENFILIAL.CDCLIENTE = CONSUMIDOR.CDCLIENTE "
+            " AND CLIENFILIAL.CDFILIAL = '0001' AND CLIENFILIAL.IDPERMVENDAKVO = 'S' "
+            "JOIN TIPOCONS ON TIPOCONS.CDTIPOCONS = CONSUMIDOR.CDTIPOCONS "
+            " AND TIPOCONS.IDSOLSENHCONS = 'N' "
+            "WHERE CONSUMIDOR.IDSITCONSUMI = '1' AND CONSUMIDOR.CDIDCONSUMID NOT LIKE '0%' "
+            "  AND CONSUMIDOR.CDCONSUMIDOR >= '000000000000000500000' LIMIT 1",
+            {})
         .fieldByName("CDIDCONSUMID")
         .asString();
 }
@@ -91,14 +92,14 @@ public:
         params.IDCONSCAMPFIDEL = "N";
         db::saveDataPacket(form::toParameterFile(params), home_ / form::kParameterFileName);
         clients_ = clientsOf(*central_.db);
-        till_ = std::make_unique<wiring::Till>(
-            wiring::TillAdapters{.ui = ui_,
-                                 .database = *central_.db,
-                                 .messages = messages_,
-                                 .scrambler = scrambler_,
-                                 .home = home_,
-                                 .applicationTitle = "form_bench"},
-            form_, displayOk_);
+        till_ =
+            std::make_unique<wiring::Till>(wiring::TillAdapters{.ui = ui_,
+                                                                .database = *central_.db,
+                                                                .messages = messages_,
+                                                                .scrambler = scrambler_,
+                                                                .home = home_,
+                                                                .applicationTitle = "form_bench"},
+                                           form_, displayOk_);
         std::array<std::string, kOutputCount> outputs;
         std::array<std::string*, kOutputCount> out;
         for (std::size_t i = 0; i < out.size(); ++i) {
@@ -166,7 +167,9 @@ void typedBadge(benchmark::State& state, Till& till, const std::string& code, bo
     state.counters["ratio"] = timer.nanosPer(state.iterations()) / till.pointQuery().nanosPerRun();
 }
 
-void BM_PointQuery_1M(benchmark::State& state) { pointQuery(state, millionTill()); }
+void BM_PointQuery_1M(benchmark::State& state) {
+    pointQuery(state, millionTill());
+}
 void BM_EnterAcceptsTypedBadge_1M(benchmark::State& state) {
     Till& till = millionTill();
     typedBadge(state, till, openBadge(till.db()), true);
@@ -175,7 +178,9 @@ void BM_EnterNotFoundThroughTheChain_1M(benchmark::State& state) {
     typedBadge(state, millionTill(), "NINGUEM42", false);
 }
 
-void BM_PointQuery_300k(benchmark::State& state) { pointQuery(state, listTill()); }
+void BM_PointQuery_300k(benchmark::State& state) {
+    pointQuery(state, listTill());
+}
 
 // Reads every consumer row once: what a full scan of the consumer table costs here.
 void BM_FullScanOfConsumers_300k(benchmark::State& state) {

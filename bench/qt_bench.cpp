@@ -22,8 +22,8 @@
 #include "db/datapacket/DataPacket.h"
 #include "db/sqlite/SqliteConnection.h"
 #include "db/sqlite/SqliteDriver.h"
-#include "platform/crypto/Crypto.h"
 #include "include/consumidor/PesqConsumidor.h"
+#include "platform/crypto/Crypto.h"
 #include "platform/peripherals/RecordingCustomerDisplay.h"
 #include "platform/qt/QtUi.h"
 #include "platform/qt/RowFilter.h"
@@ -39,7 +39,7 @@ constexpr int kLargeList = 300'000;
 
 // Calls action once a widget that watch picks is painted, then lets the loop go on.
 class PaintWatch : public QObject {
-  public:
+public:
     using Pick = std::function<bool(const QWidget&)>;
     PaintWatch(Pick pick, std::function<void()> action)
         : pick_(std::move(pick)), action_(std::move(action)) {
@@ -48,7 +48,7 @@ class PaintWatch : public QObject {
     ~PaintWatch() override { qApp->removeEventFilter(this); }
     Clock::time_point paintedAt() const { return paintedAt_; }
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!fired_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
             pick_(static_cast<const QWidget&>(*watched))) {
@@ -62,7 +62,7 @@ class PaintWatch : public QObject {
         return false;
     }
 
-  private:
+private:
     Pick pick_;
     std::function<void()> action_;
     bool fired_ = false;
@@ -86,7 +86,7 @@ std::string fileText(const fs::path& path) {
 // A till in a temporary home: parameter file, an SQLite central database with the demo
 // consumers of the tests, the host's client list.
 class Till {
-  public:
+public:
     Till() {
         std::string pattern = (fs::temp_directory_path() / "consumidor-qt-bench-XXXXXX").string();
         home_ = mkdtemp(pattern.data());
@@ -114,15 +114,14 @@ class Till {
             std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>()},
             [this] { return "sqlite:" + database(); });
         ui_ = std::make_unique<platform::qt::QtUi>();
-        till_ = std::make_unique<wiring::Till>(
-            wiring::TillAdapters{.ui = *ui_,
-                                 .database = *db_,
-                                 .messages = messages_,
-                                 .scrambler = scrambler_,
-                                 .home = home_,
-                                 .applicationTitle = "qt_bench",
-                                 .display = &display_},
-            form_, displayOk_);
+        till_ = std::make_unique<wiring::Till>(wiring::TillAdapters{.ui = *ui_,
+                                                                    .database = *db_,
+                                                                    .messages = messages_,
+                                                                    .scrambler = scrambler_,
+                                                                    .home = home_,
+                                                                    .applicationTitle = "qt_bench",
+                                                                    .display = &display_},
+                                               form_, displayOk_);
     }
 
     void close() {
@@ -146,7 +145,7 @@ class Till {
 
     platform::qt::QtUi& ui() { return *ui_; }
 
-  private:
+private:
     fs::path home_;
     ClientTable clients_;
     platform::peripherals::RecordingCustomerDisplay display_;
@@ -215,16 +214,16 @@ void BM_LaterCall_FormPainted(benchmark::State& state) {
 core::DataSet& largeList() {
     static core::DataSet data = [] {
         core::DataSet d({{.name = "CDIDCONSUMID"},
-                       {.name = "NMCONSUMIDOR"},
-                       {.name = "NMFANTCLIE"},
-                       {.name = "CDCONSUMIDOR"},
-                       {.name = "NRCPFRESPCON"}});
+                         {.name = "NMCONSUMIDOR"},
+                         {.name = "NMFANTCLIE"},
+                         {.name = "CDCONSUMIDOR"},
+                         {.name = "NRCPFRESPCON"}});
         d.reserve(kLargeList);
         for (int i = 0; i < kLargeList; ++i) {
             const std::string n = std::to_string(i);
             d.appendRow(std::vector<core::Value>{n, "Consumidor " + n, std::string("Hospital"),
-                                               std::string(21 - n.size(), '0') + n,
-                                               std::string("52998224725")});
+                                                 std::string(21 - n.size(), '0') + n,
+                                                 std::string("52998224725")});
         }
         d.first();
         return d;

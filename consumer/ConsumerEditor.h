@@ -29,7 +29,7 @@ struct EditTarget {
 };
 
 class ConsumerEditor {
-  public:
+public:
     ConsumerEditor(db::Database& database, platform::Ui& ui);
 
     // Opens the registration screen on the consumer the target names and saves what the
@@ -37,7 +37,7 @@ class ConsumerEditor {
     // code nor its client, so the target is left as it is.
     bool edit(EditTarget& target);
 
-  private:
+private:
     db::Database& database_;
     platform::Ui& ui_;
 };

@@ -59,11 +59,11 @@ void ConsumerSearch::searchClient() {
     cdsPesqCliente_.logChanges = false;
     core::DataSet& clients = package_.cdsCliDeb;
     for (clients.first(); !clients.eof(); clients.next()) {
-        cdsPesqCliente_.appendRow(std::vector<core::Value>{
-            clients.fieldByName("NRINSJURCLIE").asString(),
-            clients.fieldByName("NMRAZSOCCLIE").asString(),
-            clients.fieldByName("CDCLIENTE").asString(),
-            clients.fieldByName("IDTPIJURCLIE").asString()});
+        cdsPesqCliente_.appendRow(
+            std::vector<core::Value>{clients.fieldByName("NRINSJURCLIE").asString(),
+                                     clients.fieldByName("NMRAZSOCCLIE").asString(),
+                                     clients.fieldByName("CDCLIENTE").asString(),
+                                     clients.fieldByName("IDTPIJURCLIE").asString()});
     }
     cdsPesqCliente_.first();
     if (ui().search(cdsPesqCliente_, {Msg("CLI"), clientColumns()})) {
@@ -75,8 +75,8 @@ void ConsumerSearch::searchClient() {
 }
 
 db::Query* ConsumerSearch::openByInitials(const std::string& clientOrAll) {
-    const std::vector<std::string> values = {"", "", "", "", "", "", params_.IDESQUEMA, "",
-                                             "", "", "", "", "", "", "S"};
+    const std::vector<std::string> values = {"", "", "", "", "", "", params_.IDESQUEMA, "", "",
+                                             "", "", "", "", "", "S"};
     const auto answers = ui().additionalInfo(values);
     const std::string initials =
         answers && answers->size() > kInitialsAnswer ? (*answers)[kInitialsAnswer] : "";

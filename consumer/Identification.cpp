@@ -157,10 +157,10 @@ void Identification::tcbEnterClick() {
         ui().processMessages();
         const form::HiddenOnExit hideWhenDone(controls_.lblValidaCons);
         GravarLogConsumidor("Validando os Dados do Consumidor... ");
-        GravarLogConsumidor(formatText(
-            "Filial: %s, CdConsumidor: %s, CdCliente: %s, IDSITCONSUMI: %s",
-            {params_.CDFILIAL, call_.stCodigo, call_.clientKnown() ? call_.chosenClient() : "T",
-             call_.stSitConsumi}));
+        GravarLogConsumidor(
+            formatText("Filial: %s, CdConsumidor: %s, CdCliente: %s, IDSITCONSUMI: %s",
+                       {params_.CDFILIAL, call_.stCodigo,
+                        call_.clientKnown() ? call_.chosenClient() : "T", call_.stSitConsumi}));
         adqConsumidor_ = nullptr;
         resolveConsumerSource();
         if (adqConsumidor_ == nullptr) {

@@ -38,7 +38,8 @@ bool Identification::InsertConsumidor(const std::string& code) {
         bool inserted = false;
         database().transaction([&] {
             adqPesqCons_.close();
-            adqPesqCons_.setParam("P_CDCLIENTE", qryClientePrin_.fieldByName("CDCLIENTE").asString());
+            adqPesqCons_.setParam("P_CDCLIENTE",
+                                  qryClientePrin_.fieldByName("CDCLIENTE").asString());
             adqPesqCons_.setParam("P_CDCONSUMIDOR", Ajusta(code, 21));
             adqPesqCons_.open();
             if (!adqPesqCons_.isEmpty()) {

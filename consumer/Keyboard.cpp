@@ -21,7 +21,9 @@ bool isAsciiLetterOrDigit(char c) {
     return u < 0x80 && std::isalnum(u) != 0;
 }
 
-bool isCodePunctuation(char c) { return c == ',' || c == '-' || c == '.' || c == '/'; }
+bool isCodePunctuation(char c) {
+    return c == ',' || c == '-' || c == '.' || c == '/';
+}
 
 }  // namespace
 
@@ -33,7 +35,9 @@ Keyboard::Keyboard(const form::FormParts& parts, loyalty::Loyalty& loyalty,
       quickRegistration_(quickRegistration),
       readers_(readers) {}
 
-void Keyboard::AtualizaLabel() { controls_.lblInforma.setCaption(call_.stCodigo); }
+void Keyboard::AtualizaLabel() {
+    controls_.lblInforma.setCaption(call_.stCodigo);
+}
 
 void Keyboard::sbt1Click(std::string_view control) {
     package_.stLeitorAtivo = "N";
@@ -45,7 +49,9 @@ void Keyboard::tcbCorrigirClick() {
     form_.PostText(std::string(1, static_cast<char>(vk::Backspace)), false, false);
 }
 
-void Keyboard::sbtPontoClick() { package_.stLeitorAtivo = "N"; }
+void Keyboard::sbtPontoClick() {
+    package_.stLeitorAtivo = "N";
+}
 
 void Keyboard::FormKeyPress(char key) {
     if (package_.TipoPesquisa == 2 && params_.IDHABCPFPINPAD == "S") {
@@ -216,8 +222,8 @@ void Keyboard::MudaPesquisa() {
         call_.stOrdemIdent = "2";
         c.tcbPesquisa.setCaption(Msg("PESQ") + "\n" + Msg("CLI"));
         c.lblTexto.setCaption(Msg("CodClie"));
-        for (platform::Control* control : {&c.lblInforma, &c.lblCodCliente, &c.lblCliente,
-                                           &c.lblRazSocCli}) {
+        for (platform::Control* control :
+             {&c.lblInforma, &c.lblCodCliente, &c.lblCliente, &c.lblRazSocCli}) {
             control->setCaption("");
         }
         call_.stCodigo.clear();

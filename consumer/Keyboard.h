@@ -15,7 +15,8 @@ namespace consumidor::consumer {
 class Keyboard : form::Subsystem {
 public:
     Keyboard(const form::FormParts& parts, loyalty::Loyalty& loyalty,
-             loyalty::QuickRegistration& quickRegistration, devices::IdentificationReaders& readers);
+             loyalty::QuickRegistration& quickRegistration,
+             devices::IdentificationReaders& readers);
 
     void AtualizaLabel();
     // A digit key of the main keypad or the panel: types its tag.

@@ -29,7 +29,9 @@ std::vector<SearchColumn> consumerColumns(bool withType) {
 
 }  // namespace
 
-std::vector<SearchColumn> listColumns() { return consumerColumns(true); }
+std::vector<SearchColumn> listColumns() {
+    return consumerColumns(true);
+}
 
 std::vector<SearchColumn> lookupColumns() {
     std::vector<SearchColumn> columns = consumerColumns(false);

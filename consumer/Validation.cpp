@@ -24,11 +24,11 @@ struct ConsumerOutput {
     const char* column;
 };
 constexpr std::array<ConsumerOutput, 21> kConsumerOutputs = {{
-    {5, "CDCONSUMIDOR"},   {6, "NMCONSUMIDOR"},   {21, "NRCPFRESPCON"},  {7, "CDCCUSCLIE"},
-    {11, "IDVERSALDCON"},  {12, "VRAVIDEBCONS"},  {13, "VRLIMDEBCONS"},  {16, "VRMAXDEBCONS"},
-    {14, "CDIDCONSUMID"},  {15, "CDTIPOCONS"},    {17, "VRAVICREDCONS"}, {18, "VRLIMCREDCONS"},
-    {19, "VRMAXCREDCONS"}, {20, "IDTPVENDACONS"}, {2, "IDIMPCPFCUPOM"},  {22, "DSENDECONS"},
-    {23, "CDRESERVAPH"},   {24, "DTCHECKINPH"},   {25, "DTCHECKOUTPH"},  {26, "CDEXCONSUMID"},
+    {5, "CDCONSUMIDOR"},    {6, "NMCONSUMIDOR"},   {21, "NRCPFRESPCON"},  {7, "CDCCUSCLIE"},
+    {11, "IDVERSALDCON"},   {12, "VRAVIDEBCONS"},  {13, "VRLIMDEBCONS"},  {16, "VRMAXDEBCONS"},
+    {14, "CDIDCONSUMID"},   {15, "CDTIPOCONS"},    {17, "VRAVICREDCONS"}, {18, "VRLIMCREDCONS"},
+    {19, "VRMAXCREDCONS"},  {20, "IDTPVENDACONS"}, {2, "IDIMPCPFCUPOM"},  {22, "DSENDECONS"},
+    {23, "CDRESERVAPH"},    {24, "DTCHECKINPH"},   {25, "DTCHECKOUTPH"},  {26, "CDEXCONSUMID"},
     {27, "DSOBSHOSPEDEPH"},
 }};
 
@@ -73,9 +73,10 @@ void Identification::resolveCode() {
     if (params_.IDCRIPTOCONS != "2") {
         return;
     }
-    const bool decode = !call_.clientKnown() ||
-                        package_.cdsCliDeb.locate("CDCLIENTE;IDUTCRIPTCRACHA",
-                                                  std::array<std::string, 2>{call_.chosenClient(), "S"});
+    const bool decode =
+        !call_.clientKnown() ||
+        package_.cdsCliDeb.locate("CDCLIENTE;IDUTCRIPTCRACHA",
+                                  std::array<std::string, 2>{call_.chosenClient(), "S"});
     if (decode) {
         try {
             stCrachaDescripto_ = neighbours_.readers.DescriptografaRUD(stConsumidor_);
@@ -116,17 +117,17 @@ void Identification::decodeThroughReaderLibrary() {
 // that says it brought in a consumer the lookups still cannot find would otherwise be asked
 // over and over until the stack runs out.
 void Identification::consultOnline() {
-    const bool found = adqConsumidor_ != nullptr && adqConsumidor_->active() &&
-                       adqConsumidor_->recordCount() > 0;
+    const bool found =
+        adqConsumidor_ != nullptr && adqConsumidor_->active() && adqConsumidor_->recordCount() > 0;
     if (found || params_.IDUTICONSONLINE != "S" || consultingOnline_) {
         return;
     }
-    const auto answer = services_.peripherals.central->consultConsumer(
-        {.address = params_.CDURLCONSONLINE,
-         .branch = params_.CDFILIAL,
-         .code = stConsumidor_,
-         .client = call_.chosenClient(),
-         .situation = call_.stSitConsumi});
+    const auto answer =
+        services_.peripherals.central->consultConsumer({.address = params_.CDURLCONSONLINE,
+                                                        .branch = params_.CDFILIAL,
+                                                        .code = stConsumidor_,
+                                                        .client = call_.chosenClient(),
+                                                        .situation = call_.stSitConsumi});
     if (!answer) {
         Aviso(Msg("FALHA_CONEXAO_SRV"));
         return;
@@ -146,11 +147,10 @@ void Identification::consultOnline() {
 const char* Identification::locateFirst(std::span<const LocateAttempt> attempts,
                                         const std::string* client) {
     for (const LocateAttempt& a : attempts) {
-        const bool found =
-            client == nullptr
-                ? adqConsumidor_->locate(a.column, a.value)
-                : adqConsumidor_->locate(std::string("CDCLIENTE;") + a.column,
-                                         std::array<std::string, 2>{*client, a.value});
+        const bool found = client == nullptr ? adqConsumidor_->locate(a.column, a.value)
+                                             : adqConsumidor_->locate(
+                                                   std::string("CDCLIENTE;") + a.column,
+                                                   std::array<std::string, 2>{*client, a.value});
         if (found) {
             return a.column;
         }
@@ -169,9 +169,9 @@ bool Identification::locateConsumer() {
 bool Identification::locateWithoutClient() {
     const std::string& code = stConsumidor_;
     const LocateAttempt attempts[] = {
-        {"CDIDCONSUMID", code},         {"CDIDCONSUMID", Ajusta(code, 10)},
-        {"CDCONSUMIDOR", code},         {"CDEXCONSUMID", code},
-        {"NRCPFRESPCON", code},         {"CDIDCONSUMID", stCrachaDescripto_},
+        {"CDIDCONSUMID", code}, {"CDIDCONSUMID", Ajusta(code, 10)},
+        {"CDCONSUMIDOR", code}, {"CDEXCONSUMID", code},
+        {"NRCPFRESPCON", code}, {"CDIDCONSUMID", stCrachaDescripto_},
         {"NRRGCONSUMID", code},
     };
     const LocateAttempt phones[] = {
@@ -187,9 +187,9 @@ bool Identification::locateWithClient(const std::string& client) {
     call_.Saida(8) = client;
     const std::string& code = stConsumidor_;
     const LocateAttempt attempts[] = {
-        {"CDEXCONSUMID", code},         {"CDIDCONSUMID", Ajusta(code, 10)},
-        {"CDCONSUMIDOR", code},         {"CDIDCONSUMID", code},
-        {"NRCPFRESPCON", code},         {"CDIDCONSUMID", stCrachaDescripto_},
+        {"CDEXCONSUMID", code}, {"CDIDCONSUMID", Ajusta(code, 10)},
+        {"CDCONSUMIDOR", code}, {"CDIDCONSUMID", code},
+        {"NRCPFRESPCON", code}, {"CDIDCONSUMID", stCrachaDescripto_},
         {"NRRGCONSUMID", code},
     };
     return locatedBy(locateFirst(attempts, &client));
@@ -267,8 +267,8 @@ Identification::Desfecho Identification::applyNotFoundRules(bool withClient) {
     if (cardLoad) {
         if (params_.IDPERCADCONSFCXA == "N") {
             showNotFound();
-            GravarLogConsumidor(formatText("CRACHA NAO ENCONTRADO: %s / %s",
-                                           {stConsumidor_, stCrachaDescripto_}));
+            GravarLogConsumidor(
+                formatText("CRACHA NAO ENCONTRADO: %s / %s", {stConsumidor_, stCrachaDescripto_}));
             return Desfecho::Encerrar;
         }
         return offerRegistration(true);
@@ -327,10 +327,9 @@ Identification::Estreitamento Identification::narrowToOneConsumer() {
         return Estreitamento::PularParaSaidas;
     }
     if (!EmptyString(call_.stCliPesqCons)) {
-        const bool relocatable = stCampoLocalizado_ == "CDIDCONSUMID" ||
-                                 stCampoLocalizado_ == "CDCONSUMIDOR" ||
-                                 stCampoLocalizado_ == "CDEXCONSUMID" ||
-                                 stCampoLocalizado_ == "NRCPFRESPCON";
+        const bool relocatable =
+            stCampoLocalizado_ == "CDIDCONSUMID" || stCampoLocalizado_ == "CDCONSUMIDOR" ||
+            stCampoLocalizado_ == "CDEXCONSUMID" || stCampoLocalizado_ == "NRCPFRESPCON";
         if (relocatable) {
             adqConsumidor_->locate("CDCLIENTE;" + stCampoLocalizado_,
                                    std::array<std::string, 2>{call_.stCliPesqCons, stConsumidor_});
@@ -378,8 +377,9 @@ bool Identification::relocateForClientFirst() {
     const std::string client = call_.chosenClient();
     const std::string& code = stConsumidor_;
     const LocateAttempt attempts[] = {
-        {"CDIDCONSUMID", code}, {"CDIDCONSUMID", Ajusta(code, 10)}, {"CDCONSUMIDOR", code},
-        {"CDEXCONSUMID", code}, {"NRCPFRESPCON", code},
+        {"CDIDCONSUMID", code}, {"CDIDCONSUMID", Ajusta(code, 10)},
+        {"CDCONSUMIDOR", code}, {"CDEXCONSUMID", code},
+        {"NRCPFRESPCON", code},
     };
     if (locateFirst(attempts, &client) != nullptr) {
         return true;
@@ -399,10 +399,10 @@ bool Identification::writeOutputs() {
     ClientSelection& clients = neighbours_.clients;
     if (call_.stOrdemIdent == "1") {
         try {
-            call_.stChaveCliente = params_.clientKey(
-                EmptyString(call_.stCliPesqCons)
-                    ? adqConsumidor_->fieldByName("CDCLIENTE").asString()
-                    : call_.stCliPesqCons);
+            call_.stChaveCliente =
+                params_.clientKey(EmptyString(call_.stCliPesqCons)
+                                      ? adqConsumidor_->fieldByName("CDCLIENTE").asString()
+                                      : call_.stCliPesqCons);
             if (!clients.locateClientRow(call_.stChaveCliente)) {
                 return false;
             }

@@ -37,7 +37,7 @@ struct FieldDef {
 
 class DataSet;
 
-// Read access to one field of the current row, named after the platform's TField.
+// Read access to one field of the current row, as a client dataset's TField reads it.
 class Field {
 public:
     Field(const DataSet& ds, int index) : ds_(&ds), index_(index) {}
@@ -71,7 +71,7 @@ concept DerivedFromDataSet = !std::same_as<std::remove_cvref_t<T>, DataSet> &&
 
 class DataSet {
 public:
-    DataSet();  // closed, no fields
+    DataSet();                                       // closed, no fields
     explicit DataSet(std::vector<FieldDef> fields);  // open and empty
     virtual ~DataSet();
 
@@ -98,7 +98,7 @@ public:
     const std::vector<FieldDef>& fields() const { return defs_; }
     // Field definitions to amend in place (adapters restore the case of column names).
     std::vector<FieldDef>& fieldDefs() { return defs_; }
-    // Index of a field by name, compared case-blind as the platform's FieldByName does;
+    // Index of a field by name, compared case-blind as a client dataset's FieldByName does;
     // -1 when absent.
     int fieldIndex(std::string_view name) const;
 

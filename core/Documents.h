@@ -14,7 +14,7 @@ bool CPFOk(std::string_view cpf);
 // "999.999.999-99;0;_", "J" (legal entity) "99.999.999/9999-99;0;_", anything else "".
 std::string PictPess(std::string_view personType);
 
-// Formats a value with an edit mask of the platform's form "mask;save-literals;blank":
+// Formats a value with an edit mask of the classic form "mask;save-literals;blank":
 // '9' and '0' take the next character of the value, other mask characters are literals.
 // With save-literals 0 the value holds only the characters that fill placeholders. Extra
 // characters are dropped; missing ones show the blank character. An empty mask returns the

@@ -25,7 +25,7 @@ std::string Field::asString() const {
 std::int64_t Field::asInteger() const {
     Value v = value();
     if (const auto* d = std::get_if<double>(&v)) {
-        return std::llround(*d);  // a number reads rounded, as the platform's AsInteger does
+        return std::llround(*d);  // a number reads rounded, as a dataset field's AsInteger does
     }
     return core::isNull(v) ? 0 : integerFor(v, name());
 }

@@ -15,7 +15,9 @@ using DateTime = std::chrono::local_time<std::chrono::microseconds>;
 // Null, text, integer, floating point, boolean or date-time.
 using Value = std::variant<std::monostate, std::string, std::int64_t, double, bool, DateTime>;
 
-inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool isNull(const Value& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
 
 // Text form of a value, the way the form shows and hands values to the host: null is empty,
 // floating point in its shortest exact form with a '.' separator, booleans "True"/"False",

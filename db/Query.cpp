@@ -33,7 +33,7 @@ Query::Query(Database& db, std::string_view statementName)
       statement_(&statement(statementName)),
       parameterNames_(parameterNamesOfEveryDialect(*statement_)) {}
 
-// Names compare case-blind, as the platform's ParamByName does, and are kept in the
+// Names compare case-blind, as a client dataset's ParamByName does, and are kept in the
 // statement's own spelling so that drivers binding by exact name find them.
 void Query::setParam(std::string_view name, Value value) {
     auto declared =

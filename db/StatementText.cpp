@@ -5,8 +5,8 @@
 #include <map>
 #include <optional>
 
-#include "db/SqlScanner.h"
 #include "db/CoreTypes.h"
+#include "db/SqlScanner.h"
 
 namespace consumidor::db {
 

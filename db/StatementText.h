@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "db/Connection.h"
 #include "core/EmbeddedFile.h"
+#include "db/Connection.h"
 
 namespace consumidor::db {
 

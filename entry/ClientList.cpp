@@ -19,8 +19,8 @@ core::DataSet toDataSet(const ClientTable& table) {
         const auto& row = table.rows[r];
         if (row.size() != table.columns.size()) {
             throw core::DataError("Lista de clientes: a linha " + std::to_string(r + 1) + " tem " +
-                                std::to_string(row.size()) + " valores para " +
-                                std::to_string(table.columns.size()) + " colunas");
+                                  std::to_string(row.size()) + " valores para " +
+                                  std::to_string(table.columns.size()) + " colunas");
         }
         values.assign(row.begin(), row.end());
         data.appendRow(values);

@@ -155,9 +155,9 @@ void FormSetup::FormActivate() {
     if (params_.IDHABCAIXAVENDA == "TOT") {
         // Sales by total only: no consumer typing, but Enter stays for device readings.
         c.enableRange("sbt", 0, 9, false);
-        for (platform::Control* control : {&c.sbtCorrigir, &c.tcbPesquisa, &c.sbtPonto,
-                                           &c.sbtVirgula, &c.blbImpCatraca, &c.blbListaPresenca,
-                                           &c.tcbCorrigeConsumidor}) {
+        for (platform::Control* control :
+             {&c.sbtCorrigir, &c.tcbPesquisa, &c.sbtPonto, &c.sbtVirgula, &c.blbImpCatraca,
+              &c.blbListaPresenca, &c.tcbCorrigeConsumidor}) {
             control->setEnabled(false);
         }
     }

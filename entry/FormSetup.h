@@ -47,8 +47,7 @@ public:
     void FormActivate();
     void InformaConsumidor();
     // True when the till's own sale screen is the tray-service one ("7").
-    bool getTipoVenda(const std::string& filial, const std::string& caixa,
-                      const std::string& loja);
+    bool getTipoVenda(const std::string& filial, const std::string& caixa, const std::string& loja);
 
 private:
     void loadParameters();

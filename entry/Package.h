@@ -22,7 +22,8 @@ public:
 
     // One call of the entry point. Never throws: any error is shown with screen code "002"
     // and the result is false; outputs not yet copied keep the host's values.
-    bool PesqConsumidor(const CallArguments& args, const std::array<std::string*, kOutputCount>& outputs);
+    bool PesqConsumidor(const CallArguments& args,
+                        const std::array<std::string*, kOutputCount>& outputs);
 
     TfrmInfConsumidor* form() const { return form_.get(); }
 

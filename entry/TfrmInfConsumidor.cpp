@@ -19,8 +19,8 @@ TfrmInfConsumidor::TfrmInfConsumidor(const form::FormServices& services)
       keyboard_(parts_, loyalty_, quickRegistration_, readers_),
       clients_(parts_, keyboard_),
       search_(parts_),
-      identification_(parts_, {keyboard_, clients_, loyalty_, quickRegistration_,
-                               badgeServices_, readers_}),
+      identification_(
+          parts_, {keyboard_, clients_, loyalty_, quickRegistration_, badgeServices_, readers_}),
       setup_(parts_, params_,
              {readers_, badgeServices_, loyalty_, quickRegistration_, keyboard_, clients_,
               identification_}) {
@@ -33,16 +33,22 @@ void TfrmInfConsumidor::FormCreate() {
     controls_.frm.setCaption(services_.applicationTitle);
 }
 
-void TfrmInfConsumidor::ShowModal() { services_.ui.runModal(*this); }
+void TfrmInfConsumidor::ShowModal() {
+    services_.ui.runModal(*this);
+}
 
-void TfrmInfConsumidor::Close() { services_.ui.close(); }
+void TfrmInfConsumidor::Close() {
+    services_.ui.close();
+}
 
 void TfrmInfConsumidor::FormShow() {
     // A window opened by a plug-in may otherwise stay behind the host's window.
     services_.ui.bringToFront();
 }
 
-void TfrmInfConsumidor::FormActivate() { setup_.FormActivate(); }
+void TfrmInfConsumidor::FormActivate() {
+    setup_.FormActivate();
+}
 
 void TfrmInfConsumidor::PostText(std::string_view text, bool sendEnter, bool asChar) {
     for (const char c : text) {
@@ -86,7 +92,8 @@ TfrmInfConsumidor::Handler TfrmInfConsumidor::clickHandler(std::string_view cont
         {"tcbCadCons",
          [](F& f, std::string_view) { f.ExibirCadastroRapido(loyalty::TpPanCadRapido::tpCons); }},
         {"sbtSair", [](F& f, std::string_view) { f.HabDesabControleCadRapido(true); }},
-        {"btnCancelarFidelidade", [](F& f, std::string_view) { f.HabDesabControleCadRapido(true); }},
+        {"btnCancelarFidelidade",
+         [](F& f, std::string_view) { f.HabDesabControleCadRapido(true); }},
         {"btnEnterFidelidade", [](F& f, std::string_view) { f.btnEnterFidelidadeClick(); }},
         {"tcbPesquisa", [](F& f, std::string_view) { f.tcbpesquisaClick(); }},
     };

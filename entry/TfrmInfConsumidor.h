@@ -52,7 +52,9 @@ public:
     void FormKeyDown(int key, platform::ShiftState shift) { keyboard_.FormKeyDown(key, shift); }
     void tcbCorrigeConsumidorClick() { keyboard_.tcbCorrigeConsumidorClick(); }
     void tcbEnterClick() override { identification_.tcbEnterClick(); }
-    bool InsertConsumidor(const std::string& code) { return identification_.InsertConsumidor(code); }
+    bool InsertConsumidor(const std::string& code) {
+        return identification_.InsertConsumidor(code);
+    }
     void tcbpesquisaClick() { search_.tcbpesquisaClick(); }
     bool Vd_GrandeQtdeCons() { return search_.Vd_GrandeQtdeCons(); }
     void sbtContinuarClick() { loyalty_.sbtContinuarClick(); }

@@ -47,7 +47,9 @@ void FormControls::enableRange(std::string_view prefix, int first, int last, boo
     }
 }
 
-bool FormControls::cadRapidoAberto() const { return pnlCadRapido.left() == kCadRapidoOpenLeft; }
+bool FormControls::cadRapidoAberto() const {
+    return pnlCadRapido.left() == kCadRapidoOpenLeft;
+}
 
 bool FormControls::reachable(const platform::Control& c) const {
     for (const platform::Control* p = &c; p != nullptr && p != &frm; p = model.find(p->parent())) {

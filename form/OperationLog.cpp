@@ -76,7 +76,9 @@ void OperationLog::consumer(std::string_view message) const noexcept {
     }
 }
 
-void OperationLog::hrBadge(std::string_view message) const { append(hrBadgeLogFile(), message); }
+void OperationLog::hrBadge(std::string_view message) const {
+    append(hrBadgeLogFile(), message);
+}
 
 void OperationLog::append(const std::filesystem::path& file, std::string_view message) const {
     std::filesystem::create_directories(file.parent_path());

@@ -137,7 +137,7 @@ void readTerminalParameters(const core::DataSet& file, TerminalParameters& into)
             readColumn(field, column.member, into);
         } catch (const core::DataError& e) {
             throw core::DataError(std::string(kParameterFileName) + ", coluna " + column.name +
-                                ": " + e.what());
+                                  ": " + e.what());
         }
     }
 }

@@ -34,26 +34,26 @@ struct TerminalParameters {
     bool DISPLAYOK = false;        // customer display present
     bool SISTEMASIMPLESALE = false;
     bool SISTEMAKVONFCE = false;
-    bool UTILIZAIMPFIS = false;      // fiscal printer present
-    std::string IDHABCAIXAVENDA;     // "TOT": consumer typing disabled
-    std::string IDEXCONSATFIL;       // with IDEXCONSATGER: only active consumers
-    std::string IDEXCONSATGER;       //
-    std::string IDCONSCAMPFIDEL;     // "S": loyalty cards and campaigns consulted
-    std::string IDPERVENCONINAT;     // "S": blocked consumers may be accepted on request
-    std::string IDCONFBIO;           // "S": fingerprint identification reported to the host
-    std::string IDPEREDTCONSFCXA;    // "S": consumer editing at the till
-    std::string IDTPTELAVE;          // sale screen type of the till
-    std::string IDUTICONSONLINE;     // "S": unknown codes consulted at the central server
-    std::string CDURLCONSONLINE;     // address of that consultation
-    std::string IDHABCPFPINPAD;      // "S": the CPF is keyed on the PIN pad
-    std::string IDINFOCPFPINPAD;     // must be "S" for the PIN pad CPF
-    std::string IDUTILTEF;           // must be "T" for the PIN pad CPF
-    std::string DSENDIPSITEF;        // funds-transfer server address
-    std::string CDLOJATEF;           // funds-transfer store
-    std::string CDTERTEF;            // funds-transfer terminal
-    std::string IDTPTEF;             // funds-transfer type
-    std::string NRINSJURFILI;        // branch legal-entity number
-    std::string IDSENCONSCENTRAL;    // "S": consumer passwords kept at the central server
+    bool UTILIZAIMPFIS = false;    // fiscal printer present
+    std::string IDHABCAIXAVENDA;   // "TOT": consumer typing disabled
+    std::string IDEXCONSATFIL;     // with IDEXCONSATGER: only active consumers
+    std::string IDEXCONSATGER;     //
+    std::string IDCONSCAMPFIDEL;   // "S": loyalty cards and campaigns consulted
+    std::string IDPERVENCONINAT;   // "S": blocked consumers may be accepted on request
+    std::string IDCONFBIO;         // "S": fingerprint identification reported to the host
+    std::string IDPEREDTCONSFCXA;  // "S": consumer editing at the till
+    std::string IDTPTELAVE;        // sale screen type of the till
+    std::string IDUTICONSONLINE;   // "S": unknown codes consulted at the central server
+    std::string CDURLCONSONLINE;   // address of that consultation
+    std::string IDHABCPFPINPAD;    // "S": the CPF is keyed on the PIN pad
+    std::string IDINFOCPFPINPAD;   // must be "S" for the PIN pad CPF
+    std::string IDUTILTEF;         // must be "T" for the PIN pad CPF
+    std::string DSENDIPSITEF;      // funds-transfer server address
+    std::string CDLOJATEF;         // funds-transfer store
+    std::string CDTERTEF;          // funds-transfer terminal
+    std::string IDTPTEF;           // funds-transfer type
+    std::string NRINSJURFILI;      // branch legal-entity number
+    std::string IDSENCONSCENTRAL;  // "S": consumer passwords kept at the central server
 
     // Identification by devices only: the keypads and the keyboard are off.
     bool keypadsDisabled() const { return IDPERDIGCONS == "S" || IDHABCPFPINPAD == "S"; }

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/EmbeddedFile.h"
 #include "db/StatementText.h"
 #include "db/sqlite/SqliteConnection.h"
-#include "core/EmbeddedFile.h"
 
 namespace consumidor::host {
 

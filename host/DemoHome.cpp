@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/EmbeddedFile.h"
 #include "db/StatementText.h"
 #include "db/datapacket/DataPacket.h"
 #include "db/sqlite/SqliteConnection.h"
 #include "form/TerminalParameters.h"
 #include "platform/crypto/Crypto.h"
-#include "core/EmbeddedFile.h"
 
 namespace consumidor::host {
 
@@ -59,17 +59,18 @@ form::TerminalParameters demoParameters(const fs::path& home) {
 }
 
 void writeParameterFile(const fs::path& home) {
-    db::saveDataPacket(form::toParameterFile(demoParameters(home)), home / form::kParameterFileName);
+    db::saveDataPacket(form::toParameterFile(demoParameters(home)),
+                       home / form::kParameterFileName);
 }
 
 void writeClientList(const fs::path& home) {
     core::DataSet clients({{.name = "CDCLIENTE", .size = 21},
-                         {.name = "CDEXCLIENTE", .size = 21},
-                         {.name = "IDUTCRIPTCRACHA", .size = 1},
-                         {.name = "NMRAZSOCCLIE", .size = 50},
-                         {.name = "NMFANTCLIE", .size = 50},
-                         {.name = "NRINSJURCLIE", .size = 14},
-                         {.name = "IDTPIJURCLIE", .size = 1}});
+                           {.name = "CDEXCLIENTE", .size = 21},
+                           {.name = "IDUTCRIPTCRACHA", .size = 1},
+                           {.name = "NMRAZSOCCLIE", .size = 50},
+                           {.name = "NMFANTCLIE", .size = 50},
+                           {.name = "NRINSJURCLIE", .size = 14},
+                           {.name = "IDTPIJURCLIE", .size = 1}});
     const std::vector<std::vector<Value>> rows = {
         {std::string("000001"), std::string("MET"), std::string("N"),
          std::string("Metalúrgica Exemplo Ltda."), std::string("Metalúrgica Exemplo"),
@@ -115,9 +116,10 @@ void writeConfiguration(const fs::path& home) {
     writeText(home / "consumidor.conf",
               "# Settings of the consumer module at this till; environment variables of the\n"
               "# same names override them.\n"
-              "CONSUMIDOR_DB=sqlite:" + (home / "consumidor.db").string() + "\n" +
-              "CONSUMIDOR_DISPLAY=file:" + (home / "display.log").string() + "\n" +
-              "CONSUMIDOR_SECRET=" + kDemoSecret + "\n");
+              "CONSUMIDOR_DB=sqlite:" +
+                  (home / "consumidor.db").string() + "\n" +
+                  "CONSUMIDOR_DISPLAY=file:" + (home / "display.log").string() + "\n" +
+                  "CONSUMIDOR_SECRET=" + kDemoSecret + "\n");
 }
 
 void writeScripts(const fs::path& home) {

@@ -8,7 +8,6 @@
 //
 // "call" prints {"result": .., "outputs": [28 texts], "dialogs": [..]} as JSON.
 
-
 #include <charconv>
 #include <chrono>
 #include <filesystem>
@@ -33,7 +32,9 @@ constexpr const char* kUsage =
     "       pos-host call [--home DIR] [--script FILE] [--mode WORD] [--output5 CODE]\n"
     "                     [--output8 CLIENT] [--cons-obrig A] [--ordem 1|2] [--plugin FILE]\n";
 
-fs::path executableDirectory() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+fs::path executableDirectory() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
 
 // "--name value" pairs after the command word.
 std::map<std::string, std::string> parseOptions(const std::vector<std::string>& args) {

@@ -23,6 +23,8 @@ bool Loyalty::Vd_Fidelity() {
     return true;
 }
 
-void Loyalty::sbtContinuarClick() { controls_.pnlMecanicaBen.setVisible(false); }
+void Loyalty::sbtContinuarClick() {
+    controls_.pnlMecanicaBen.setVisible(false);
+}
 
 }  // namespace consumidor::loyalty

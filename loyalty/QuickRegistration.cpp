@@ -56,8 +56,8 @@ void QuickRegistration::HabDesabControleCadRapido(bool close) {
     }
     form::FormControls& c = controls_;
     for (platform::Control* control :
-         {&c.sbtCorrigir, &c.sbtEnter, &c.sbtcancelar, &c.tcbPesquisa, &c.lblCodCli,
-          &c.lblNomeFant, &c.lblRazSoc, &c.tcbCorrigeConsumidor, &c.tcbCadCons}) {
+         {&c.sbtCorrigir, &c.sbtEnter, &c.sbtcancelar, &c.tcbPesquisa, &c.lblCodCli, &c.lblNomeFant,
+          &c.lblRazSoc, &c.tcbCorrigeConsumidor, &c.tcbCadCons}) {
         control->setEnabled(close);
     }
     paintCadRapidoFields();

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "plugin/Runtime.h"
 #include "include/consumidor/PesqConsumidor.h"
+#include "plugin/Runtime.h"
 
 #define CONSUMIDOR_EXPORT __attribute__((visibility("default")))
 
@@ -28,15 +28,15 @@ consumidor::Runtime* runtime() {
 }  // namespace
 
 extern "C" CONSUMIDOR_EXPORT bool PesqConsumidor(
-    const std::string& mode, const std::string& /*reserved*/, std::string& out1,
-    std::string& out2, std::string& out3, std::string& out4, std::string& out5, std::string& out6,
-    std::string& out7, std::string& out8, std::string& out9, std::string& out10,
-    std::string& out11, std::string& out12, std::string& out13, std::string& out14,
-    std::string& out15, std::string& out16, std::string& out17, std::string& out18,
-    std::string& out19, std::string& out20, std::string& out21, std::string& out22,
-    std::string& out23, std::string& out24, std::string& out25, std::string& out26,
-    std::string& out27, std::string& out28, const consumidor::ClientTable& clientList,
-    const std::string& stConsObrig, const std::string& stOrdemIdent) {
+    const std::string& mode, const std::string& /*reserved*/, std::string& out1, std::string& out2,
+    std::string& out3, std::string& out4, std::string& out5, std::string& out6, std::string& out7,
+    std::string& out8, std::string& out9, std::string& out10, std::string& out11,
+    std::string& out12, std::string& out13, std::string& out14, std::string& out15,
+    std::string& out16, std::string& out17, std::string& out18, std::string& out19,
+    std::string& out20, std::string& out21, std::string& out22, std::string& out23,
+    std::string& out24, std::string& out25, std::string& out26, std::string& out27,
+    std::string& out28, const consumidor::ClientTable& clientList, const std::string& stConsObrig,
+    const std::string& stOrdemIdent) {
     const std::array<std::string*, consumidor::kOutputCount> outputs = {
         &out1,  &out2,  &out3,  &out4,  &out5,  &out6,  &out7,  &out8,  &out9,  &out10,
         &out11, &out12, &out13, &out14, &out15, &out16, &out17, &out18, &out19, &out20,

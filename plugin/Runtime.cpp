@@ -41,11 +41,13 @@ std::unique_ptr<platform::CustomerDisplay> makeDisplay(const Config& config) {
         return std::make_unique<platform::peripherals::SerialCustomerDisplay>(device, baud);
     }
     if (value.starts_with("file:")) {
-        return std::make_unique<platform::peripherals::RecordingCustomerDisplay>(fs::path(value.substr(5)));
+        return std::make_unique<platform::peripherals::RecordingCustomerDisplay>(
+            fs::path(value.substr(5)));
     }
     if (!value.empty()) {
-        throw std::runtime_error("CONSUMIDOR_DISPLAY inválido: use serial:DISPOSITIVO[:VELOCIDADE] "
-                                 "ou file:ARQUIVO");
+        throw std::runtime_error(
+            "CONSUMIDOR_DISPLAY inválido: use serial:DISPOSITIVO[:VELOCIDADE] "
+            "ou file:ARQUIVO");
     }
     return std::make_unique<platform::peripherals::RecordingCustomerDisplay>();
 }
@@ -77,21 +79,22 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
         config.value(setting::kSupportEmail, std::string(form::kDefaultSupportEmail)));
     const auto secret = config.get(setting::kSecret);
     if (!secret || secret->empty()) {
-        throw std::runtime_error("CONSUMIDOR_SECRET não definido: a chave que protege códigos "
-                                 "e senhas gravados é obrigatória");
+        throw std::runtime_error(
+            "CONSUMIDOR_SECRET não definido: a chave que protege códigos "
+            "e senhas gravados é obrigatória");
     }
     scrambler_ = std::make_unique<platform::crypto::AesScrambler>(*secret);
 
     till_ = std::make_unique<wiring::Till>(
-        wiring::TillAdapters{.ui = *ui_,
-                             .database = *database_,
-                             .messages = *messages_,
-                             .scrambler = *scrambler_,
-                             .home = environment_.home,
-                             .applicationTitle = applicationTitle(),
-                             .display = display_.get(),
-                             .terminalKeyboard =
-                                 config.value(setting::kTerminalKeyboard, "N") == "S"},
+        wiring::TillAdapters{
+            .ui = *ui_,
+            .database = *database_,
+            .messages = *messages_,
+            .scrambler = *scrambler_,
+            .home = environment_.home,
+            .applicationTitle = applicationTitle(),
+            .display = display_.get(),
+            .terminalKeyboard = config.value(setting::kTerminalKeyboard, "N") == "S"},
         formSlot, displayOk);
 }
 

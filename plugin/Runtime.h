@@ -19,12 +19,12 @@ namespace consumidor {
 
 // Settings read from the environment or consumidor.conf.
 namespace setting {
-inline constexpr const char* kDatabase = "CONSUMIDOR_DB";        // connection string
-inline constexpr const char* kScript = "CONSUMIDOR_SCRIPT";      // scripted UI, else Qt
+inline constexpr const char* kDatabase = "CONSUMIDOR_DB";            // connection string
+inline constexpr const char* kScript = "CONSUMIDOR_SCRIPT";          // scripted UI, else Qt
 inline constexpr const char* kTranscript = "CONSUMIDOR_TRANSCRIPT";  // where it records
-inline constexpr const char* kDisplay = "CONSUMIDOR_DISPLAY";    // serial:DEV[:BAUD] | file:PATH
+inline constexpr const char* kDisplay = "CONSUMIDOR_DISPLAY";  // serial:DEV[:BAUD] | file:PATH
 inline constexpr const char* kTerminalKeyboard = "CONSUMIDOR_TECLADO_POS";  // "S"
-inline constexpr const char* kSecret = "CONSUMIDOR_SECRET";      // scrambling secret
+inline constexpr const char* kSecret = "CONSUMIDOR_SECRET";                 // scrambling secret
 inline constexpr const char* kSupportEmail = "CONSUMIDOR_EMAIL_SUPORTE";
 }  // namespace setting
 
@@ -35,7 +35,8 @@ public:
     Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk);
     ~Runtime();
 
-    bool PesqConsumidor(const CallArguments& args, const std::array<std::string*, kOutputCount>& outputs);
+    bool PesqConsumidor(const CallArguments& args,
+                        const std::array<std::string*, kOutputCount>& outputs);
 
 private:
     void recordTranscript() const;

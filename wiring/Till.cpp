@@ -27,7 +27,8 @@ T& orStandIn(T* given, T& standIn) {
 Till::Till(const TillAdapters& adapters, TfrmInfConsumidor*& formSlot, bool& displayOk)
     : standIns_(std::make_unique<StandIns>()) {
     StandIns& s = *standIns_;
-    platform::CustomerDisplay& display = orStandIn<platform::CustomerDisplay>(adapters.display, s.display);
+    platform::CustomerDisplay& display =
+        orStandIn<platform::CustomerDisplay>(adapters.display, s.display);
     const form::FormServices services{
         .ui = adapters.ui,
         .peripherals = {.display = &display,
@@ -35,8 +36,8 @@ Till::Till(const TillAdapters& adapters, TfrmInfConsumidor*& formSlot, bool& dis
                         .badgeReaders = &orStandIn<platform::BadgeReaders>(adapters.badgeReaders,
                                                                            s.badgeReaders),
                         .pinPad = &orStandIn<platform::PinPad>(adapters.pinPad, s.pinPad),
-                        .central = &orStandIn<platform::CentralServices>(adapters.central,
-                                                                         s.central),
+                        .central =
+                            &orStandIn<platform::CentralServices>(adapters.central, s.central),
                         .https = &orStandIn<platform::Https>(adapters.https, s.https)},
         .database = adapters.database,
         .parameterSource =
@@ -48,8 +49,8 @@ Till::Till(const TillAdapters& adapters, TfrmInfConsumidor*& formSlot, bool& dis
         .displayOk = displayOk,
     };
     package_ = std::make_unique<Package>(
-        [services] { return std::make_unique<TfrmInfConsumidor>(services); }, adapters.ui,
-        display, adapters.messages, formSlot, displayOk);
+        [services] { return std::make_unique<TfrmInfConsumidor>(services); }, adapters.ui, display,
+        adapters.messages, formSlot, displayOk);
 }
 
 Till::~Till() = default;

@@ -36,7 +36,7 @@ fs::path temporaryName(const fs::path& target) {
 
 // The temporary file: removed on destruction unless it has been renamed onto the target.
 class TemporaryFile {
-  public:
+public:
     explicit TemporaryFile(const fs::path& target) : target_(target) {
         do {
             path_ = temporaryName(target);
@@ -96,7 +96,7 @@ class TemporaryFile {
         renamed_ = true;
     }
 
-  private:
+private:
     fs::path target_;
     fs::path path_;
     int fd_ = -1;

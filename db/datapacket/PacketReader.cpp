@@ -114,7 +114,7 @@ void requireWholeRecord(pugi::xml_attribute rowState, const std::string& where) 
 }
 
 class RowReader {
-  public:
+public:
     explicit RowReader(const std::vector<DeclaredField>& columns)
         : columns_(columns), values_(columns.size()) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -139,7 +139,7 @@ class RowReader {
         ds.appendRow(values_);
     }
 
-  private:
+private:
     void readValue(std::size_t index, std::string_view text, const std::string& where) {
         const DeclaredField& column = columns_[index];
         if (!isNull(values_[index])) {

@@ -45,7 +45,7 @@ constexpr std::array kNamedTypes{
     NamedType{"time", {PacketKind::Time}},
 };
 
-// A time without a date is kept on the platform's day zero, as its date-time fields read.
+// A time without a date is kept on day zero of client-dataset date-time fields, 30/12/1899.
 constexpr local_days kDayZero{year{1899} / December / 30};
 
 // The first day the format carries: the year 0000 is no packet date.

@@ -15,7 +15,7 @@ namespace consumidor::db {
 namespace {
 
 class StringWriter : public pugi::xml_writer {
-  public:
+public:
     void write(const void* data, std::size_t size) override {
         text.append(static_cast<const char*>(data), size);
     }

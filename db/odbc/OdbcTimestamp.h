@@ -9,7 +9,8 @@ namespace consumidor::db {
 
 SQL_TIMESTAMP_STRUCT toTimestamp(DateTime t);
 DateTime fromTimestamp(const SQL_TIMESTAMP_STRUCT& ts);
-// A time of day on the platform's zero date, 30/12/1899, as a time column reads.
+// A time of day on day zero of client-dataset date-time fields, 30/12/1899, as a time column
+// reads.
 DateTime fromTime(const SQL_TIME_STRUCT& t);
 
 }  // namespace consumidor::db

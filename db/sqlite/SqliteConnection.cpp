@@ -76,9 +76,9 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     sqlite3* handle = nullptr;
     // One connection is used by one thread at a time (the till's UI thread), so SQLite's own
     // per-call locking is pure cost.
-    int rc = sqlite3_open_v2(path.c_str(), &handle,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &handle,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     db_.reset(handle);
     if (rc != SQLITE_OK) {
         std::string reason = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);

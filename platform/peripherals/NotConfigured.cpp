@@ -41,7 +41,8 @@ std::string NotConfiguredCentralServices::runMethod(const std::string&, const st
 }
 
 HttpsResponse NotConfiguredHttps::request(const HttpsRequest& request) {
-    throw NotConfigured("HTTPS não configurado neste terminal: " + request.method + " não enviado.");
+    throw NotConfigured("HTTPS não configurado neste terminal: " + request.method +
+                        " não enviado.");
 }
 
 }  // namespace consumidor::platform::peripherals

@@ -12,7 +12,7 @@
 namespace consumidor::platform::peripherals {
 
 class RecordingCustomerDisplay : public CustomerDisplay {
-  public:
+public:
     // Records in memory; with a file, also appends every line to it as it is recorded.
     explicit RecordingCustomerDisplay(std::optional<std::filesystem::path> file = std::nullopt);
 
@@ -22,7 +22,7 @@ class RecordingCustomerDisplay : public CustomerDisplay {
     // Every call so far, oldest first.
     const std::vector<std::string>& lines() const { return lines_; }
 
-  private:
+private:
     // Keeps the line; throws std::runtime_error naming the file when it cannot be appended.
     void record(std::string line);
 

@@ -11,7 +11,7 @@
 namespace consumidor::platform::peripherals {
 
 class SerialCustomerDisplay : public CustomerDisplay {
-  public:
+public:
     static constexpr int kLines = 2;
     static constexpr int kColumns = 20;
 
@@ -26,7 +26,7 @@ class SerialCustomerDisplay : public CustomerDisplay {
     // position off the display.
     void write(const std::string& text, int line, int column, int flagA, int flagB) override;
 
-  private:
+private:
     SerialPort port_;
     DisplayCodePage codePage_;
 };

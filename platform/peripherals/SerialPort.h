@@ -8,7 +8,7 @@
 namespace consumidor::platform::peripherals {
 
 class SerialPort {
-  public:
+public:
     // Opens and configures the device; throws std::runtime_error naming it when that fails,
     // std::invalid_argument for a baud rate the system does not offer.
     SerialPort(std::string device, int baud);
@@ -20,7 +20,7 @@ class SerialPort {
     void write(std::string_view bytes);
     const std::string& device() const { return device_; }
 
-  private:
+private:
     [[noreturn]] void fail(const std::string& what, int error) const;
 
     std::string device_;

@@ -13,12 +13,12 @@
 namespace consumidor::platform::qt {
 
 class BenefitGrid : public QTableView {
-  public:
+public:
     BenefitGrid(QWidget* parent, const Metrics& metrics);
 
     void setTitleColours(std::optional<QColor> background, std::optional<QColor> text);
 
-  private:
+private:
     QStandardItemModel columns_;
 };
 

@@ -11,7 +11,7 @@
 namespace consumidor::platform::qt {
 
 class CaptionLabel : public QWidget {
-  public:
+public:
     explicit CaptionLabel(QWidget* parent,
                           Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -21,10 +21,10 @@ class CaptionLabel : public QWidget {
     // The lines as drawn at the label's present size.
     QStringList shownLines() const;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     QString caption_;
     Qt::Alignment alignment_;
     std::optional<QColor> background_;

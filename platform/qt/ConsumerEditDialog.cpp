@@ -9,10 +9,10 @@ ConsumerEditDialog::ConsumerEditDialog(QWidget* parent, const Metrics& metrics,
                                        const ConsumerEditRequest& request)
     : TouchDialog(parent, metrics, QStringLiteral("Editar Dados do Consumidor")) {
     setObjectName(QStringLiteral("consumerEdit"));
-    auto* heading = new QLabel(QStringLiteral("Consumidor %1 do cliente %2")
-                                   .arg(QString::fromStdString(request.consumer),
-                                        QString::fromStdString(request.client)),
-                               this);
+    auto* heading = new QLabel(
+        QStringLiteral("Consumidor %1 do cliente %2")
+            .arg(QString::fromStdString(request.consumer), QString::fromStdString(request.client)),
+        this);
     heading->setObjectName(QStringLiteral("heading"));
     auto* form = new QFormLayout;
     form->setVerticalSpacing(metrics.px(6));

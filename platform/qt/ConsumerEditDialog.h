@@ -16,15 +16,14 @@
 namespace consumidor::platform::qt {
 
 class ConsumerEditDialog : public TouchDialog {
-  public:
-    ConsumerEditDialog(QWidget* parent, const Metrics& metrics,
-                       const ConsumerEditRequest& request);
+public:
+    ConsumerEditDialog(QWidget* parent, const Metrics& metrics, const ConsumerEditRequest& request);
 
     // The inputs' texts, one per field in the request's order, when confirmed; empty when
     // cancelled.
     std::optional<std::vector<std::string>> ask();
 
-  private:
+private:
     std::vector<QLineEdit*> edits_;
 };
 

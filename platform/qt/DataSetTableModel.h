@@ -15,7 +15,7 @@
 namespace consumidor::platform::qt {
 
 class DataSetTableModel : public QAbstractTableModel {
-  public:
+public:
     DataSetTableModel(const core::DataSet& dataSet, const std::vector<SearchColumn>& columns);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -28,7 +28,7 @@ class DataSetTableModel : public QAbstractTableModel {
     int recNoAt(int row) const { return filter_.recNoAt(row); }
     int rowOf(int recNo) const { return filter_.rowOf(recNo); }
 
-  private:
+private:
     QString cellText(int recNo, int column) const;
 
     const core::DataSet& data_;

@@ -19,7 +19,7 @@
 namespace consumidor::platform::qt {
 
 class FormWindow : public QWidget {
-  public:
+public:
     // Runs one of the form's handlers on behalf of the event loop.
     using Deliver = std::function<void(const std::function<void()>& handler)>;
 
@@ -32,12 +32,12 @@ class FormWindow : public QWidget {
     // The widget of a control, or null (timers, unknown names).
     QWidget* widgetOf(const std::string& control) const;
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-  private:
+private:
     void build(const ControlModel& model);
     void refresh(const Control& control);
     void deliverKey(const QKeyEvent& event);

@@ -8,7 +8,7 @@
 namespace consumidor::platform::qt {
 
 class InfoScreen : public TouchDialog {
-  public:
+public:
     InfoScreen(QWidget* parent, const Metrics& metrics, const QString& title,
                const QString& description);
 };

@@ -14,7 +14,7 @@
 namespace consumidor::platform::qt {
 
 class InitialsDialog : public TouchDialog {
-  public:
+public:
     static constexpr std::size_t kAnswers = 10;
     static constexpr std::size_t kInitialsAnswer = 7;
     // The input value that carries the screen code.
@@ -27,7 +27,7 @@ class InitialsDialog : public TouchDialog {
     // Empty when cancelled.
     std::optional<std::vector<std::string>> ask();
 
-  private:
+private:
     void press(const QString& key);
 
     QLineEdit* initials_;

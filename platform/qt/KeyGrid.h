@@ -13,7 +13,7 @@
 namespace consumidor::platform::qt {
 
 class KeyGrid : public QWidget {
-  public:
+public:
     KeyGrid(QWidget* parent, const Metrics& metrics, const QList<QStringList>& rows,
             std::function<void(const QString& key)> onKey);
 };

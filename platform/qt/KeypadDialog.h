@@ -13,17 +13,17 @@
 namespace consumidor::platform::qt {
 
 class KeypadDialog : public TouchDialog {
-  public:
+public:
     KeypadDialog(QWidget* parent, const Metrics& metrics, const KeypadRequest& request,
                  const std::string& initial);
 
     // Empty when cancelled.
     std::optional<std::string> ask();
 
-  protected:
+protected:
     void done(int result) override;
 
-  private:
+private:
     void press(const QString& key);
 
     QLineEdit* value_;

@@ -8,14 +8,14 @@
 namespace consumidor::platform::qt {
 
 class MessageDialog : public TouchDialog {
-  public:
+public:
     MessageDialog(QWidget* parent, const Metrics& metrics, const MessageRequest& request);
 
     // Shows the dialog until answered: a notice is acknowledged however it is closed; a
     // question is true on "Sim" only.
     bool ask();
 
-  private:
+private:
     bool question_;
 };
 

@@ -11,7 +11,7 @@
 namespace consumidor::platform::qt {
 
 class Metrics {
-  public:
+public:
     // The form's client area in form units.
     static constexpr int kFormWidth = 613;
     static constexpr int kFormHeight = 376;
@@ -29,7 +29,7 @@ class Metrics {
     // The application's font family at a height given in form units.
     QFont font(double heightUnits, bool bold = false) const;
 
-  private:
+private:
     double scale_;
 };
 

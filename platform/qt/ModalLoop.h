@@ -12,7 +12,7 @@
 namespace consumidor::platform::qt {
 
 class ModalLoop {
-  public:
+public:
     // Events run by the loop and by processMessages.
     static constexpr QEventLoop::ProcessEventsFlags kFlags = QEventLoop::AllEvents;
 
@@ -28,7 +28,7 @@ class ModalLoop {
     // Throws the exception a handler let escape, once.
     void rethrowPending();
 
-  private:
+private:
     QEventLoop* running_ = nullptr;
     bool closeRequested_ = false;
     std::exception_ptr pending_;

@@ -13,12 +13,12 @@
 namespace consumidor::platform::qt {
 
 class ProgressWindow : public QWidget {
-  public:
+public:
     ProgressWindow(QWidget* parent, const Metrics& metrics);
 
     void showRequest(const ProgressRequest& request);
 
-  private:
+private:
     QLabel* text_;
     QProgressBar* bar_;
 };

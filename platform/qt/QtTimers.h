@@ -15,7 +15,7 @@
 namespace consumidor::platform::qt {
 
 class QtTimers {
-  public:
+public:
     // Each timeout runs through run (the event loop's guard).
     explicit QtTimers(std::function<void(const std::function<void()>&)> run);
 
@@ -23,7 +23,7 @@ class QtTimers {
     // Stops the timer at once; it may be stopped from its own timeout.
     void stop(TimerId id);
 
-  private:
+private:
     std::function<void(const std::function<void()>&)> run_;
     QObject owner_;  // parent of every timer, so none outlives the port
     std::unordered_map<TimerId, QTimer*> timers_;

@@ -21,7 +21,7 @@ class QWidget;
 namespace consumidor::platform::qt {
 
 class QtUi final : public Ui {
-  public:
+public:
     // Throws std::runtime_error when no QApplication can be had (no display).
     QtUi();
     ~QtUi() override;
@@ -58,7 +58,7 @@ class QtUi final : public Ui {
     // The form's window once a form was shown, else null: tests and benchmarks drive it.
     QWidget* formWindow() const;
 
-  private:
+private:
     struct State;
     std::unique_ptr<State> state_;
 };

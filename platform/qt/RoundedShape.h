@@ -8,16 +8,16 @@
 namespace consumidor::platform::qt {
 
 class RoundedShape : public QWidget {
-  public:
+public:
     explicit RoundedShape(QWidget* parent);
 
     void setBrush(const QColor& colour);
     const QColor& brush() const { return brush_; }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     QColor brush_ = Qt::white;
 };
 

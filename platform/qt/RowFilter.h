@@ -16,7 +16,7 @@ namespace consumidor::platform::qt {
 std::string foldCase(std::string_view text);
 
 class RowFilter {
-  public:
+public:
     // Fields are the dataset's field indices; negative ones are skipped.
     RowFilter(const core::DataSet& data, std::vector<int> fields);
 
@@ -29,7 +29,7 @@ class RowFilter {
     // The shown row of a dataset row, or -1 when it is filtered out.
     int rowOf(int recNo) const;
 
-  private:
+private:
     bool matches(int recNo) const;
 
     const core::DataSet& data_;

@@ -14,18 +14,18 @@
 namespace consumidor::platform::qt {
 
 class SearchDialog : public TouchDialog {
-  public:
+public:
     SearchDialog(QWidget* parent, const Metrics& metrics, core::DataSet& dataSet,
                  const SearchRequest& request);
 
     // True when a row was picked; the dataset then stands on it.
     bool pick();
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
-  private:
+private:
     void sizeColumns(const SearchRequest& request);
     void selectRow(int row);
 

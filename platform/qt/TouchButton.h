@@ -7,16 +7,16 @@
 namespace consumidor::platform::qt {
 
 class TouchButton : public QPushButton {
-  public:
+public:
     explicit TouchButton(QWidget* parent);
 
     void setCaption(const QString& caption);
     const QString& caption() const { return caption_; }
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* event) override;
 
-  private:
+private:
     void fit();
 
     QString caption_;

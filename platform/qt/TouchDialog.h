@@ -14,7 +14,7 @@
 namespace consumidor::platform::qt {
 
 class TouchDialog : public QDialog {
-  public:
+public:
     TouchDialog(QWidget* parent, const Metrics& metrics, const QString& title);
 
     // Where the dialog's own widgets go, between the title and the buttons.
@@ -24,7 +24,7 @@ class TouchDialog : public QDialog {
     void setScreenCode(const QString& code);
     const Metrics& metrics() const { return metrics_; }
 
-  private:
+private:
     Metrics metrics_;
     QVBoxLayout* content_;
     QHBoxLayout* buttons_;

@@ -75,7 +75,7 @@ std::optional<core::DateTime> parseClock(const std::string& date, const std::str
 
 // Reads the script line by line, keeping the time of the previous event item.
 class Parser {
-  public:
+public:
     Script run(std::string_view text) {
         int number = 0;
         while (!text.empty()) {
@@ -87,7 +87,7 @@ class Parser {
         return std::move(script_);
     }
 
-  private:
+private:
     void read(int number, std::string_view line) {
         line_ = number;
         content_ = line;

@@ -25,7 +25,7 @@ struct ScriptEvent {
 };
 
 class ScriptCursor {
-  public:
+public:
     explicit ScriptCursor(std::vector<Item> items) : items_(std::move(items)) {}
 
     // When the next event is due, answers before it skipped; empty at the end of the script.
@@ -38,7 +38,7 @@ class ScriptCursor {
     // end stands there.
     std::optional<Item> takeAnswer();
 
-  private:
+private:
     const Item* nextEventItem() const;
 
     std::vector<Item> items_;

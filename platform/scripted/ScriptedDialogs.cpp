@@ -150,8 +150,8 @@ void ScriptedUi::hideProgress() {
 
 bool ScriptedUi::editConsumer(ConsumerEditRequest& request) {
     spend();
-    Reply reply = replyFor("consumer_edit",
-                           {Answer::Kind::Ok, Answer::Kind::Edit, Answer::Kind::Cancel});
+    Reply reply =
+        replyFor("consumer_edit", {Answer::Kind::Ok, Answer::Kind::Edit, Answer::Kind::Cancel});
     bool confirmed = reply.answer && reply.answer->kind != Answer::Kind::Cancel;
     if (confirmed && reply.answer->kind == Answer::Kind::Edit) {
         const std::string refusal = typeEdits(request, reply.answer->edits);

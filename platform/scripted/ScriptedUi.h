@@ -48,12 +48,12 @@ namespace consumidor::platform::scripted {
 
 // Raised inside the form's handlers to end a showing that outlived its script.
 class ScriptStalled : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
 class ScriptedUi final : public Ui {
-  public:
+public:
     // Virtual time timers and queued calls still get after the script's last event.
     static constexpr Millis kEndGrace{1000};
     // Virtual time a call of processMessages lets pass when nothing is due.
@@ -108,7 +108,7 @@ class ScriptedUi final : public Ui {
     // "show", "hide" and "front", in the order the form asked for them.
     const std::vector<std::string>& windowEvents() const { return windowEvents_; }
 
-  private:
+private:
     enum class Sources { Everything, TimersOnly };
 
     // The answer a dialog gets, or why it gets none.

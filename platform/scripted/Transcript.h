@@ -25,7 +25,7 @@ struct DialogRecord {
 };
 
 class Transcript {
-  public:
+public:
     void add(DialogRecord record) { records_.push_back(std::move(record)); }
     void note(std::string text, core::DateTime at);
     const std::vector<DialogRecord>& records() const { return records_; }
@@ -34,7 +34,7 @@ class Transcript {
     // Writes toJson() to a file; throws std::runtime_error naming the path on failure.
     void writeJson(const std::filesystem::path& path) const;
 
-  private:
+private:
     std::vector<DialogRecord> records_;
 };
 

@@ -13,7 +13,7 @@
 namespace consumidor::platform::scripted {
 
 class VirtualTimers {
-  public:
+public:
     using Millis = std::chrono::milliseconds;
 
     // First due at now + interval. A zero interval counts as one millisecond, so a timer
@@ -27,7 +27,7 @@ class VirtualTimers {
     // itself, or let events run, from its own handler. Does nothing when no timer runs.
     void fireEarliest();
 
-  private:
+private:
     struct Timer {
         Millis interval;
         Millis due;

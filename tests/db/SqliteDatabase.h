@@ -7,9 +7,9 @@
 
 #include "db/Database.h"
 #include "db/StatementText.h"
-#include "support/TempDir.h"
 #include "db/sqlite/SqliteConnection.h"
 #include "db/sqlite/SqliteDriver.h"
+#include "support/TempDir.h"
 
 namespace consumidor::db::test {
 

@@ -44,7 +44,7 @@ std::string daysAgo(int days) {
 }
 
 class CatalogueTest : public ::consumidor::test::BackendTest {
-  protected:
+protected:
     void run(const std::string& sql) { central().run(sql); }
 
     Query opened(std::string_view name, const Params& params) {
@@ -332,7 +332,7 @@ TEST_P(CatalogueTest, AwkwardValuesAreBoundAndMatchedExactly) {
 // --- Consumer password --------------------------------------------------------------------
 
 class PasswordRulesTest : public CatalogueTest {
-  protected:
+protected:
     void SetUp() override {
         run("INSERT INTO TIPOCONS (CDTIPOCONS, IDSOLSENHCONS) VALUES ('01', 'S'), ('02', 'N');"
             "INSERT INTO TIPOCONSFILI (CDTIPOCONS, CDFILIAL, IDSOLSENHCONSFILI) "
@@ -432,7 +432,7 @@ TEST_P(CatalogueTest, BothCampaignQueriesListTheBranchsCampaignsOfKindC) {
 // Ana (client C1) holds card 0000000123 with three benefits, one of them without a
 // description; Bruno holds card 0000000456 without any; C2 has a consumer with Ana's card.
 class LoyaltyCardTest : public CatalogueTest {
-  protected:
+protected:
     void SetUp() override {
         run("INSERT INTO BENEFICIOKVO (NRSEQBENEFICIO, DSBENEFICIO) VALUES "
             "(1, 'Café'), (2, 'Almoço');"

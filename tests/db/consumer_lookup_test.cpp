@@ -94,7 +94,7 @@ Bindings with(Bindings bindings, const Bindings& changes) {
 const Bindings kEveryone = with(standard(""), {{"P_TCDCONSUMIDOR", "T"}});
 
 class ConsumerLookupTest : public test::BackendTest {
-  protected:
+protected:
     void SetUp() override { central().run(kCentral); }
 
     // Opens a lookup with those of the bindings its statement declares.

@@ -64,7 +64,7 @@ struct InitialsCase {
 };
 
 class InitialsSearchTest : public test::BackendTest {
-  protected:
+protected:
     void SetUp() override { central().run(kCentral); }
 
     // The consumers found, as "CDCLIENTE/CDCONSUMIDOR", bound as the search binds them.

@@ -21,7 +21,7 @@ DateTime dateTime(int y, unsigned m, unsigned d, microseconds clock = {}) {
     return DateTime{local_days{year{y} / month{m} / day{d}}} + clock;
 }
 
-// A time without a date reads on the platform's day zero.
+// A time without a date reads on the date-time fields' day zero, 30/12/1899.
 DateTime onDayZero(microseconds clock) {
     return dateTime(1899, 12, 30, clock);
 }

@@ -48,7 +48,7 @@ INSERT INTO CONSUMIDOR (CDCLIENTE, CDCONSUMIDOR, CDIDCONSUMID, NMCONSUMIDOR, IDS
 
 // The scripted UI, with a copy of every request of the registration screen as it came.
 class RecordingUi final : public platform::Ui {
-  public:
+public:
     explicit RecordingUi(const std::string& script)
         : scripted_(platform::scripted::Script::parse(script)) {}
 
@@ -97,7 +97,7 @@ class RecordingUi final : public platform::Ui {
         scripted_.turnstileImport(work);
     }
 
-  private:
+private:
     platform::scripted::ScriptedUi scripted_;
     std::vector<platform::ConsumerEditRequest> requests_;
 };
@@ -118,7 +118,7 @@ const std::string kAnaAsStored =
     "Ana Souza|1133334444|<null>|11999990000|<null>|Rua A, 10|<null>|01000000|<null>";
 
 class ConsumerEditing : public test::BackendTest {
-  protected:
+protected:
     void SetUp() override { central().run(kCentral); }
 
     // The editor on the target, the screen answered by the script; the target must come

@@ -50,7 +50,9 @@ struct DecodingCase {
     std::map<std::string, std::string> library;  // what the library decodes
 };
 
-void PrintTo(const DecodingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecodingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoublesDecoding : public DoublesFixture,
                         public ::testing::WithParamInterface<DecodingCase> {};
@@ -72,8 +74,7 @@ TEST_P(DoublesDecoding, AcceptsTheConsumerTheBadgeNames) {
     EXPECT_EQ(r.output(6), "Ana Souza");
     EXPECT_EQ(r.output(8), "000001");
     EXPECT_EQ(r.output(14), "1234");
-    EXPECT_THAT(readers.calls,
-                ElementsAre("open 1", "decode /dados/cad " + c.typed, "close 1"));
+    EXPECT_THAT(readers.calls, ElementsAre("open 1", "decode /dados/cad " + c.typed, "close 1"));
     EXPECT_THAT(shown(), ::testing::IsEmpty());
 }
 
@@ -155,7 +156,9 @@ struct ConsultationFailure {
     std::vector<std::string> dialogs;
 };
 
-void PrintTo(const ConsultationFailure& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ConsultationFailure& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoublesOnlineFailure : public DoublesOnline,
                              public ::testing::WithParamInterface<ConsultationFailure> {};
@@ -173,19 +176,19 @@ TEST_P(DoublesOnlineFailure, NobodyIsAccepted) {
     EXPECT_THAT(shown(), ElementsAreArray(c.dialogs));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Doubles, DoublesOnlineFailure,
-    ::testing::Values(
-        ConsultationFailure{.name = "server_unreachable",
-                            .answer = std::nullopt,
-                            .dialogs = {"message: Atenção! Não foi possível estabelecer uma "
-                                        "conexão com o servidor para consultar o consumidor. "
-                                        "Tente novamente.",
-                                        kNotFound8888}},
-        ConsultationFailure{.name = "consumer_not_brought_in",
-                            .answer = platform::OnlineConsultationResult{},
-                            .dialogs = {kNotFound8888}}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Doubles, DoublesOnlineFailure,
+                         ::testing::Values(
+                             ConsultationFailure{
+                                 .name = "server_unreachable",
+                                 .answer = std::nullopt,
+                                 .dialogs = {"message: Atenção! Não foi possível estabelecer uma "
+                                             "conexão com o servidor para consultar o consumidor. "
+                                             "Tente novamente.",
+                                             kNotFound8888}},
+                             ConsultationFailure{.name = "consumer_not_brought_in",
+                                                 .answer = platform::OnlineConsultationResult{},
+                                                 .dialogs = {kNotFound8888}}),
+                         [](const auto& test) { return test.param.name; });
 
 // A server that says it brought the consumer in while the till's lookups still cannot find
 // it is asked once: the Enter run on the local copy does not consult again, so the call ends
@@ -216,7 +219,9 @@ struct PasswordCase {
     std::vector<std::string> dialogs;
 };
 
-void PrintTo(const PasswordCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PasswordCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoublesCentralPassword : public DoublesFixture,
                                public ::testing::WithParamInterface<PasswordCase> {};
@@ -246,21 +251,20 @@ TEST_P(DoublesCentralPassword, ChecksTheTypedPasswordAgainstTheServer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Doubles, DoublesCentralPassword,
-    ::testing::Values(
-        PasswordCase{.name = "right_password",
-                     .script = "type 321\nkey Enter\nanswer text 4321",
-                     .result = true,
-                     .dialogs = {kPrompt}},
-        PasswordCase{.name = "wrong_then_right",
-                     .script = "type 321\nkey Enter\nanswer text 1111\nanswer ok\n"
-                               "answer text 4321",
-                     .result = true,
-                     .dialogs = {kPrompt, "message: Senha incorreta.", kPrompt}},
-        PasswordCase{.name = "server_does_not_answer",
-                     .serverAnswers = false,
-                     .script = "type 321\nkey Enter",
-                     .result = false,
-                     .dialogs = {"message: SenhaConsCentral_ERRO"}}),
+    ::testing::Values(PasswordCase{.name = "right_password",
+                                   .script = "type 321\nkey Enter\nanswer text 4321",
+                                   .result = true,
+                                   .dialogs = {kPrompt}},
+                      PasswordCase{.name = "wrong_then_right",
+                                   .script = "type 321\nkey Enter\nanswer text 1111\nanswer ok\n"
+                                             "answer text 4321",
+                                   .result = true,
+                                   .dialogs = {kPrompt, "message: Senha incorreta.", kPrompt}},
+                      PasswordCase{.name = "server_does_not_answer",
+                                   .serverAnswers = false,
+                                   .script = "type 321\nkey Enter",
+                                   .result = false,
+                                   .dialogs = {"message: SenhaConsCentral_ERRO"}}),
     [](const auto& test) { return test.param.name; });
 
 }  // namespace

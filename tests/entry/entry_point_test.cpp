@@ -117,8 +117,8 @@ TEST_F(EntryPoint, TheDisplayShowsTheCallAndTheClosedTill) {
     call(messages.Msg("SaldExt"));
     EXPECT_THAT(display.lines(),
                 ElementsAre("clear", "write 1 1 1 0 Inf Consumidor:", "clear",
-                            "write 1 1 1 0 Inf Consumidor:", "clear",
-                            "write 1 1 1 0 CAIXA FECHADO", "write 2 5 0 0 01/01/2026"));
+                            "write 1 1 1 0 Inf Consumidor:", "clear", "write 1 1 1 0 CAIXA FECHADO",
+                            "write 2 5 0 0 01/01/2026"));
 }
 
 TEST_F(EntryPoint, WithoutADisplayNoModeTouchesIt) {

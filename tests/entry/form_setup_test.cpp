@@ -47,8 +47,8 @@ TEST_F(FormSetup, ControlsFollowTheParametersAndTheMode) {
          "Passe o crachá", "blbImpCatraca", true, true},
         {"turnstile import needs badge mode", [](auto& p) { p.IDEXIBTNIMPCTFS = "S"; }, "VENDA",
          "blbImpCatraca", false, true},
-        {"presence list in badge mode", [](auto& p) { p.IDEXIBTNLISPRFS = "S"; },
-         "Passe o crachá", "blbListaPresenca", true, true},
+        {"presence list in badge mode", [](auto& p) { p.IDEXIBTNLISPRFS = "S"; }, "Passe o crachá",
+         "blbListaPresenca", true, true},
         {"loyalty refresh", [](auto& p) { p.IDCONSCAMPFIDEL = "S"; }, "VENDA", "sbtAualizar", true,
          true},
         {"no loyalty refresh", [](auto& p) { p.IDCONSCAMPFIDEL = "N"; }, "VENDA", "sbtAualizar",
@@ -100,7 +100,8 @@ TEST_F(FormSetup, TheQuickRegistrationPanelStartsClosedWithTheCardFieldActive) {
 }
 
 TEST_F(FormSetup, SituationFilterAndTraySaleComeFromTheParameters) {
-    sql("INSERT INTO CAIXA (CDFILIAL, CDCAIXA, CDLOJA, IDTPTELAVE) VALUES ('0001','001','01','7');");
+    sql("INSERT INTO CAIXA (CDFILIAL, CDCAIXA, CDLOJA, IDTPTELAVE) VALUES "
+        "('0001','001','01','7');");
     params.IDEXCONSATFIL = "S";
     params.IDEXCONSATGER = "S";
     runCancelled();

@@ -5,8 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "support/FormFixture.h"
@@ -33,7 +33,9 @@ struct Scenario {
     std::string rows;  // extra central data
 };
 
-void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Scenario& s, std::ostream* os) {
+    *os << s.name;
+}
 
 const std::map<int, std::string> kAnaOutputs = {
     {1, "N"},
@@ -170,7 +172,8 @@ std::vector<Scenario> scenarios() {
          .script = "type 321\nkey Enter\nanswer text 1111\nanswer ok\nanswer text 4321",
          .result = true,
          .outputs = {{6, "Dora Senha"}},
-         .dialogs = {"keypad: Senha do Consumidor: Informe a senha do consumidor", "message: Senha incorreta.",
+         .dialogs = {"keypad: Senha do Consumidor: Informe a senha do consumidor",
+                     "message: Senha incorreta.",
                      "keypad: Senha do Consumidor: Informe a senha do consumidor"},
          .rows = kPasswordConsumer},
         {.name = "password_not_asked_when_the_branch_says_no",
@@ -233,8 +236,7 @@ std::vector<Scenario> scenarios() {
     };
 }
 
-class Identification : public test::FormFixture,
-                       public ::testing::WithParamInterface<Scenario> {};
+class Identification : public test::FormFixture, public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(Identification, EndsAsExpected) {
     const Scenario& s = GetParam();

@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/FormFixture.h"
 #include "core/Text.h"
+#include "support/FormFixture.h"
 #include "support/TestData.h"
 
 namespace consumidor {
@@ -25,8 +25,8 @@ protected:
     }
 
     core::DataSet row(const std::string& cdconsumidor) {
-        return database->connection().query(
-            "SELECT * FROM CONSUMIDOR WHERE CDCONSUMIDOR = :C", {{"C", cdconsumidor}});
+        return database->connection().query("SELECT * FROM CONSUMIDOR WHERE CDCONSUMIDOR = :C",
+                                            {{"C", cdconsumidor}});
     }
 };
 
@@ -36,12 +36,23 @@ TEST_F(Insertion, ATypedCodeIsRegisteredUnderTheBranchDefaults) {
     const core::DataSet r = row("000000000000000004242");
     ASSERT_EQ(r.recordCount(), 1);
     const std::pair<const char*, const char*> expected[] = {
-        {"CDCLIENTE", "000001"},     {"CDIDCONSUMID", "4242"},      {"CDEXCONSUMID", "4242"},
-        {"NMCONSUMIDOR", "Novo Consumidor"}, {"CDCCUSCLIE", "ADM"}, {"CDTIPOCONS", "01"},
-        {"IDSITCONSUMI", "1"},       {"IDCONSUMIDOR", "C"},         {"IDATUCONSUMI", "I"},
-        {"IDVERSALDCON", "S"},       {"IDTPVENDACONS", "3"},        {"IDIMPCPFCUPOM", "S"},
-        {"NMLOGINCONS", "4242"},     {"VRLIMCREDCONS", "0"},        {"VRMAXCREDCONS", ""},
-        {"NRTELECONS", ""},          {"DTCRIACONS", "01/01/2026 08:00:00"},
+        {"CDCLIENTE", "000001"},
+        {"CDIDCONSUMID", "4242"},
+        {"CDEXCONSUMID", "4242"},
+        {"NMCONSUMIDOR", "Novo Consumidor"},
+        {"CDCCUSCLIE", "ADM"},
+        {"CDTIPOCONS", "01"},
+        {"IDSITCONSUMI", "1"},
+        {"IDCONSUMIDOR", "C"},
+        {"IDATUCONSUMI", "I"},
+        {"IDVERSALDCON", "S"},
+        {"IDTPVENDACONS", "3"},
+        {"IDIMPCPFCUPOM", "S"},
+        {"NMLOGINCONS", "4242"},
+        {"VRLIMCREDCONS", "0"},
+        {"VRMAXCREDCONS", ""},
+        {"NRTELECONS", ""},
+        {"DTCRIACONS", "01/01/2026 08:00:00"},
     };
     for (const auto& [column, value] : expected) {
         EXPECT_EQ(r.fieldByName(column).asString(), value) << column;
@@ -53,8 +64,8 @@ TEST_F(Insertion, TheSameCodeTwiceIsRefusedTheSecondTime) {
     TfrmInfConsumidor& f = readyForm();
     EXPECT_TRUE(f.InsertConsumidor("4242"));
     EXPECT_FALSE(f.InsertConsumidor("4242"));
-    EXPECT_THAT(dialogs(), ::testing::Contains(::testing::HasSubstr(
-                               "Inclusão deste consumidor não permitida.")));
+    EXPECT_THAT(dialogs(), ::testing::Contains(
+                               ::testing::HasSubstr("Inclusão deste consumidor não permitida.")));
     EXPECT_EQ(row("000000000000000004242").recordCount(), 1);
 }
 

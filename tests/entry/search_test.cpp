@@ -24,7 +24,8 @@ protected:
             "SELECT * FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
             "WHERE i < " +
             std::to_string(extra) +
-            ") SELECT c.* FROM n, (SELECT * FROM CONSUMIDOR_REAL WHERE CDIDCONSUMID = '0000005678') c);");
+            ") SELECT c.* FROM n, (SELECT * FROM CONSUMIDOR_REAL WHERE CDIDCONSUMID = "
+            "'0000005678') c);");
     }
 
     // How many consumers the branch's list would hold now.
@@ -102,8 +103,9 @@ TEST_F(Search, HiddenTypesAreNotListed) {
 }
 
 TEST_F(Search, TheClientIsPickedFromTheHostsList) {
-    start("click tcbCorrigeConsumidor\nclick tcbPesquisa\n"
-          "answer pick NRINSJURCLIE=11222333000181\n+100 type 1234\nkey Enter");
+    start(
+        "click tcbCorrigeConsumidor\nclick tcbPesquisa\n"
+        "answer pick NRINSJURCLIE=11222333000181\n+100 type 1234\nkey Enter");
     const test::CallResult r = call();
     EXPECT_TRUE(r.result);
     EXPECT_EQ(r.output(8), "000001");
@@ -116,8 +118,8 @@ TEST_F(Search, ClientValidation) {
         const char* name;
         int printer;
         std::string typed;
-        std::string output8;   // the client outputs hold the list's current row
-        bool consumerEntry;    // validation switched to consumer entry
+        std::string output8;  // the client outputs hold the list's current row
+        bool consumerEntry;   // validation switched to consumer entry
         std::vector<std::string> dialogs;
     } cases[] = {
         {"legal entity number", 0, "11222333000181", "000001", true, {}},
@@ -127,7 +129,8 @@ TEST_F(Search, ClientValidation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         params.IDTIPOIMPFIS = c.printer;
-        start("click tcbCorrigeConsumidor\ntype " + c.typed + "\nkey Enter\n+100 click sbtcancelar");
+        start("click tcbCorrigeConsumidor\ntype " + c.typed +
+              "\nkey Enter\n+100 click sbtcancelar");
         const test::CallResult r = call();
         EXPECT_EQ(r.output(8), c.output8);
         EXPECT_EQ(form->packageState().TipoPesquisa, 2) << "a cancel always leaves consumer entry";

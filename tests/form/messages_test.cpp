@@ -9,7 +9,9 @@ namespace consumidor::form {
 using core::formatText;
 namespace {
 
-TEST(Messages, HoldsTheWholeCatalogue) { EXPECT_EQ(TMessages().size(), 88u); }
+TEST(Messages, HoldsTheWholeCatalogue) {
+    EXPECT_EQ(TMessages().size(), 88u);
+}
 
 TEST(Messages, KeysMatchWithoutRegardToCaseAndTheFirstLineWins) {
     const TMessages m;
@@ -40,12 +42,14 @@ TEST(Messages, SupportAddressEndsTheCardTexts) {
     const TMessages m("ajuda@cartao.example");
     EXPECT_TRUE(m.Msg("CART_N_BENE").ends_with("através do e-mail ajuda@cartao.example."));
     const std::string blocked = formatText(m.Msg("CART_BLOQ"), {"07/12/2026", "10:30"});
-    EXPECT_TRUE(blocked.starts_with(
-        "Cartão bloqueado: Cartão bloqueado em 07/12/2026 às 10:30 horas."));
+    EXPECT_TRUE(
+        blocked.starts_with("Cartão bloqueado: Cartão bloqueado em 07/12/2026 às 10:30 horas."));
     EXPECT_TRUE(blocked.ends_with("e-mail ajuda@cartao.example."));
 }
 
-TEST(Messages, UnknownKeyComesBackAsItself) { EXPECT_EQ(TMessages().Msg("NAO_EXISTE"), "NAO_EXISTE"); }
+TEST(Messages, UnknownKeyComesBackAsItself) {
+    EXPECT_EQ(TMessages().Msg("NAO_EXISTE"), "NAO_EXISTE");
+}
 
 }  // namespace
 }  // namespace consumidor::form

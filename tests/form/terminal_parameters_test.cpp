@@ -90,7 +90,9 @@ TEST(TerminalParameters, ABlankNumberReadsZero) {
     EXPECT_EQ(p.NRPOSINICONS, 0);
 }
 
-TEST(TerminalParameters, AClosedFileRaises) { EXPECT_NE(errorOf(DataSet()), ""); }
+TEST(TerminalParameters, AClosedFileRaises) {
+    EXPECT_NE(errorOf(DataSet()), "");
+}
 
 }  // namespace
 }  // namespace consumidor::form

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/Documents.h"
 #include "db/sqlite/SqliteConnection.h"
 #include "host/CentralGenerator.h"
-#include "core/Documents.h"
 #include "support/CentralDatabase.h"
 #include "support/TempDir.h"
 
@@ -19,13 +19,15 @@ using core::CPFOk;
 namespace {
 
 class CentralGeneratorTest : public test::BackendTest {
-  protected:
+protected:
     void generate(long long consumers) {
         host::generateCentral(central().dialect(), consumers,
                               [this](const std::string& script) { central().run(script); });
     }
 
-    core::DataSet rows(const std::string& sql) { return central().db().connection().query(sql, {}); }
+    core::DataSet rows(const std::string& sql) {
+        return central().db().connection().query(sql, {});
+    }
 
     long long countWhere(const std::string& condition) {
         return rows("SELECT COUNT(*) AS N FROM CONSUMIDOR WHERE " + condition)

@@ -17,7 +17,7 @@ std::vector<ControlSpec> smallForm() {
 }
 
 class ControlModelTest : public ::testing::Test {
-  protected:
+protected:
     ControlModelTest() {
         model_.observe([this](const Control& c) { notified_.push_back(c.name()); });
     }

@@ -62,7 +62,7 @@ TEST(MD5Test, MatchesKnownDigests) {
 }
 
 class ScramblerTest : public ::testing::Test {
-  protected:
+protected:
     // The scrambled text with one byte of its decoded form flipped, re-encoded.
     static std::string tampered(const std::string& scrambled, std::size_t position) {
         std::string sealed = decodeBase64(scrambled.substr(3));

@@ -13,7 +13,7 @@ using testing::ScopedEnv;
 using testing::TempDir;
 
 class ConfigTest : public ::testing::Test {
-  protected:
+protected:
     TempDir dir_;
 };
 

@@ -19,7 +19,7 @@ using consumidor::test::TempDir;
 
 // Sets (or, with no value, unsets) an environment variable and restores it afterwards.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
         if (const char* old = getenv(name_.c_str())) {
             old_ = old;
@@ -30,7 +30,7 @@ class ScopedEnv {
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-  private:
+private:
     void apply(const std::optional<std::string>& value) const {
         if (value) {
             setenv(name_.c_str(), value->c_str(), 1);

@@ -106,7 +106,9 @@ private:
 }  // namespace
 
 long long CentralDatabase::count(const std::string& table) {
-    return db().connection().query("SELECT COUNT(*) AS N FROM " + table, {})
+    return db()
+        .connection()
+        .query("SELECT COUNT(*) AS N FROM " + table, {})
         .fieldByName("N")
         .asInteger();
 }

@@ -51,7 +51,7 @@ private:
 
 }  // namespace consumidor::test
 
-#define INSTANTIATE_BACKENDS(suite)                                                    \
-    INSTANTIATE_TEST_SUITE_P(Backends, suite,                                          \
+#define INSTANTIATE_BACKENDS(suite)                                                        \
+    INSTANTIATE_TEST_SUITE_P(Backends, suite,                                              \
                              ::testing::ValuesIn(::consumidor::test::availableBackends()), \
                              [](const auto& backend) { return backend.param; })

@@ -8,7 +8,7 @@ namespace consumidor::test {
 inline core::DateTime at(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0) {
     using namespace std::chrono;
     return core::DateTime(local_days(year_month_day(year(y), month(mo), day(d))) + hours(h) +
-                        minutes(mi) + seconds(s));
+                          minutes(mi) + seconds(s));
 }
 
 class FixedClock : public platform::Clock {

@@ -56,16 +56,15 @@ protected:
         params.IDSENCONSCENTRAL = "N";
         params.IDPEREDTCONSFCXA = "N";
         params.IDUTICONSONLINE = "N";
-        clients.columns = {"CDCLIENTE",    "CDEXCLIENTE",  "IDUTCRIPTCRACHA", "NMRAZSOCCLIE",
-                           "NMFANTCLIE",   "NRINSJURCLIE", "IDTPIJURCLIE"};
+        clients.columns = {"CDCLIENTE",  "CDEXCLIENTE",  "IDUTCRIPTCRACHA", "NMRAZSOCCLIE",
+                           "NMFANTCLIE", "NRINSJURCLIE", "IDTPIJURCLIE"};
         clients.rows = {
             {"000001", "MET", "N", "Metalúrgica Exemplo Ltda.", "Metalúrgica Exemplo",
              "11222333000181", "J"},
-            {"C000002", "HOSP", "N", "Hospital Modelo S.A.", "Hospital Modelo", "52998224725",
-             "F"},
+            {"C000002", "HOSP", "N", "Hospital Modelo S.A.", "Hospital Modelo", "52998224725", "F"},
         };
-        db::SqliteConnection(databaseFile()).executeScript(
-            std::string(db::schemaScript(db::Dialect::SQLite)));
+        db::SqliteConnection(databaseFile())
+            .executeScript(std::string(db::schemaScript(db::Dialect::SQLite)));
     }
 
     std::string databaseFile() const { return (home / "central.db").string(); }
@@ -110,8 +109,7 @@ protected:
     // output8, when given, replace the host's values of those two.
     CallResult call(const std::string& mode = "VENDA", const std::string& stOrdemIdent = "1",
                     std::optional<std::string> output5 = {},
-                    std::optional<std::string> output8 = {},
-                    const std::string& stConsObrig = "") {
+                    std::optional<std::string> output8 = {}, const std::string& stConsObrig = "") {
         CallResult r;
         r.outputs = hostOutputs;
         r.outputs[4] = output5.value_or(hostOutputs[4]);
@@ -120,8 +118,8 @@ protected:
         for (std::size_t i = 0; i < out.size(); ++i) {
             out[i] = &r.outputs[i];
         }
-        const CallArguments args{mode, &clients, stConsObrig, stOrdemIdent, r.outputs[4],
-                                 r.outputs[7]};
+        const CallArguments args{mode,         &clients,     stConsObrig,
+                                 stOrdemIdent, r.outputs[4], r.outputs[7]};
         r.result = till->package().PesqConsumidor(args, out);
         return r;
     }
@@ -139,7 +137,7 @@ protected:
     TerminalParameters params;
     ClientTable clients;
     std::array<std::string, kOutputCount> hostOutputs;  // what the host passes in
-    bool terminalKeyboard = false;            // the till has the POS keyboard
+    bool terminalKeyboard = false;                      // the till has the POS keyboard
     platform::peripherals::RecordingCustomerDisplay display;
     // Devices and services of the till; null ones are absent (the wiring's stand-ins).
     platform::BadgeReaders* badgeReaders = nullptr;

@@ -13,7 +13,7 @@
 namespace consumidor::test {
 
 class QtFormFixture : public FormFixture {
-  protected:
+protected:
     // Starts the till on the Qt window.
     void startQt() {
         qtUi = std::make_unique<platform::qt::QtUi>();

@@ -12,7 +12,8 @@ namespace consumidor::test {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "consumidor-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "consumidor-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
         }

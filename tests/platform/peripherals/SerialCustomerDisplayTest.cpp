@@ -19,7 +19,7 @@ const std::string kInit850{"\x1B@\x1Bt\x02"};
 // A pseudo-terminal: the display writes to its device side and the test reads what a real
 // display would have received on the other.
 class PseudoTerminal {
-  public:
+public:
     PseudoTerminal() : master_(posix_openpt(O_RDWR | O_NOCTTY)) {
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
             throw std::runtime_error("no pseudo-terminal available");
@@ -51,13 +51,13 @@ class PseudoTerminal {
         return bytes;
     }
 
-  private:
+private:
     int master_;
     std::string device_;
 };
 
 class SerialCustomerDisplayTest : public ::testing::Test {
-  protected:
+protected:
     PseudoTerminal pty_;
 };
 

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 
 #include "platform/qt/QtUi.h"
-#include "support/QtActions.h"
 #include "support/ConsumerEditSample.h"
+#include "support/QtActions.h"
 
 namespace consumidor::platform::qt {
 namespace {
@@ -18,7 +18,7 @@ using test::press;
 using test::whenDialogOpens;
 
 class ConsumerEdit : public ::testing::Test {
-  protected:
+protected:
     QtUi ui;
 };
 
@@ -51,8 +51,8 @@ TEST_F(ConsumerEdit, ShowsTheFieldsAndReturnsWhatTheOperatorLeftInThem) {
     });
     ConsumerEditRequest edited = test::sampleConsumerEdit();
     EXPECT_TRUE(ui.editConsumer(edited));
-    EXPECT_EQ(shown, (std::vector<std::string>{"Nome|50|Ana Souza", "E-mail|10|",
-                                               "CEP|8|01000000"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Nome|50|Ana Souza", "E-mail|10|", "CEP|8|01000000"}));
     EXPECT_EQ(heading, QStringLiteral("Consumidor 000000000000000001234 do cliente 000001"));
     EXPECT_FALSE(errorVisible);
     EXPECT_EQ(test::valuesOf(edited), (std::vector<std::string>{"Ana Souza", "ana@exampl", ""}));

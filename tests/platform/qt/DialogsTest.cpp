@@ -18,7 +18,7 @@ namespace consumidor::platform::qt {
 namespace {
 
 class DialogsTest : public ::testing::Test {
-  protected:
+protected:
     QtUi ui;
 };
 

@@ -12,7 +12,7 @@
 namespace consumidor::test {
 
 class FakeForm : public platform::FormEvents {
-  public:
+public:
     FakeForm() : model(form::consumerFormDescription()) {}
 
     platform::ControlModel& controls() override { return model; }

@@ -18,7 +18,7 @@ using test::press;
 using test::whenDialogOpens;
 
 class FormCall : public test::QtFormFixture {
-  protected:
+protected:
     FormCall() { sql(test::testDataText("identification.sql")); }
 
     void typeOnKeyboard(const char* text) { QTest::keyClicks(&window(), text); }

@@ -23,7 +23,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 
 class FormWindowTest : public ::testing::Test {
-  protected:
+protected:
     // Shows the form and runs check from its event loop, then closes it.
     void whileShown(std::function<void()> check) {
         form.activated = [this, check] {

@@ -17,7 +17,7 @@ using test::press;
 using test::whenDialogOpens;
 
 class Screenshot : public test::QtFormFixture {
-  protected:
+protected:
     Screenshot() {
         sql(test::testDataText("identification.sql"));
         QDir().mkpath(CONSUMIDOR_SCREENSHOT_DIR);

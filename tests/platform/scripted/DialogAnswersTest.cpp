@@ -127,7 +127,7 @@ void PrintTo(const PickCase& c, std::ostream* os) {
 }
 
 class Picks : public ::testing::TestWithParam<PickCase> {
-  protected:
+protected:
     static core::DataSet consumers() {
         core::DataSet data(std::vector<core::FieldDef>(2));
         data.fieldDefs()[0].name = "CDCONSUMIDOR";
@@ -212,12 +212,21 @@ INSTANTIATE_TEST_SUITE_P(
     ScriptedDialogs, ConsumerEdits,
     ::testing::Values(
         EditCase{"answer ok", true, kAsShown, "ok", ""},
-        EditCase{"answer edit DSEMAILCONS=ana@x.io|NRCEPCONS=\"\"", true,
-                 {"Ana Souza", "ana@x.io", ""}, "edit DSEMAILCONS=ana@x.io|NRCEPCONS=", ""},
-        EditCase{"answer edit \"NMCONSUMIDOR=Ana B. Souza\"", true,
-                 {"Ana B. Souza", "", "01000000"}, "edit NMCONSUMIDOR=Ana B. Souza", ""},
-        EditCase{"answer edit DSEMAILCONS=çãçãçãçãçã", true,
-                 {"Ana Souza", "çãçãçãçãçã", "01000000"}, "edit DSEMAILCONS=çãçãçãçãçã", ""},
+        EditCase{"answer edit DSEMAILCONS=ana@x.io|NRCEPCONS=\"\"",
+                 true,
+                 {"Ana Souza", "ana@x.io", ""},
+                 "edit DSEMAILCONS=ana@x.io|NRCEPCONS=",
+                 ""},
+        EditCase{"answer edit \"NMCONSUMIDOR=Ana B. Souza\"",
+                 true,
+                 {"Ana B. Souza", "", "01000000"},
+                 "edit NMCONSUMIDOR=Ana B. Souza",
+                 ""},
+        EditCase{"answer edit DSEMAILCONS=çãçãçãçãçã",
+                 true,
+                 {"Ana Souza", "çãçãçãçãçã", "01000000"},
+                 "edit DSEMAILCONS=çãçãçãçãçã",
+                 ""},
         EditCase{"answer cancel", false, kAsShown, "cancel", ""},
         EditCase{"", false, kAsShown, "cancel", "unanswered consumer_edit"},
         EditCase{"answer yes", false, kAsShown, "cancel",

@@ -27,7 +27,7 @@ inline std::vector<ControlSpec> fakeFormControls() {
 }
 
 class FakeForm : public FormEvents {
-  public:
+public:
     explicit FakeForm(ScriptedUi& ui) : ui_(ui), controls_(fakeFormControls()) {}
 
     ControlModel& controls() override { return controls_; }
@@ -73,7 +73,7 @@ class FakeForm : public FormEvents {
     std::function<void(int)> onKeyDown;
     std::function<void(char)> onKeyPress;
 
-  private:
+private:
     ScriptedUi& ui_;
     ControlModel controls_;
 };

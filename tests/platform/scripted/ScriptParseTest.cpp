@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"clock 2026-01-01", "expected clock", 1}));
 
 class ScriptFile : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("scripted_ui_" +
