@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/DateTimeText.h"
 #include "platform/scripted/ScriptWords.h"
 
 namespace consumidor::platform::scripted {
@@ -51,26 +52,14 @@ std::vector<std::string> splitAtBars(const std::string& text) {
 
 // "YYYY-MM-DD HH:MM:SS" as two words, each number with its exact width.
 std::optional<core::DateTime> parseClock(const std::string& date, const std::string& time) {
-    if (date.size() != 10 || date[4] != '-' || date[7] != '-' || time.size() != 8 ||
-        time[2] != ':' || time[5] != ':') {
-        return std::nullopt;
-    }
-    const auto y = parseCount(date.substr(0, 4));
-    const auto mo = parseCount(date.substr(5, 2));
-    const auto d = parseCount(date.substr(8, 2));
-    const auto h = parseCount(time.substr(0, 2));
-    const auto mi = parseCount(time.substr(3, 2));
-    const auto s = parseCount(time.substr(6, 2));
-    if (!y || !mo || !d || !h || !mi || !s || *h > 23 || *mi > 59 || *s > 59) {
-        return std::nullopt;
-    }
-    using namespace std::chrono;
-    const year_month_day day{year{*y}, month{static_cast<unsigned>(*mo)},
-                             std::chrono::day{static_cast<unsigned>(*d)}};
-    if (!day.ok()) {
-        return std::nullopt;
-    }
-    return local_days{day} + hours{*h} + minutes{*mi} + seconds{*s};
+    const std::string text = date + " " + time;  // the reader reads it in place
+    core::DateTimeTextReader reader(text);
+    const auto day = reader.date('-');
+    reader.expect(' ');
+    const auto clock = reader.hoursAndMinutes();
+    reader.expect(':');
+    const auto second = reader.seconds();
+    return reader.result(core::DateTime{day} + clock + second);
 }
 
 // Reads the script line by line, keeping the time of the previous event item.
