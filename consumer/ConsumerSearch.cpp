@@ -78,8 +78,11 @@ db::Query* ConsumerSearch::openByInitials(const std::string& clientOrAll) {
     const std::vector<std::string> values = {"", "", "", "", "", "", params_.IDESQUEMA, "", "",
                                              "", "", "", "", "", "S"};
     const auto answers = ui().additionalInfo(values);
-    const std::string initials =
+    // Trailing blanks are dropped: some servers ignore them when comparing and others do not,
+    // and initials typed with a blank after them mean the same initials on every server.
+    std::string initials =
         answers && answers->size() > kInitialsAnswer ? (*answers)[kInitialsAnswer] : "";
+    initials.erase(initials.find_last_not_of(' ') + 1);
     GravarLogConsumidor(formatText("Filial: %s, CdConsumidor: %s, CdCliente: %s, IDSITCONSUMI: %s",
                                    {params_.CDFILIAL, initials, clientOrAll, call_.stSitConsumi}));
     if (EmptyString(initials)) {

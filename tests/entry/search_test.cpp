@@ -69,11 +69,15 @@ TEST_F(Search, ThreeHundredThousandConsumersAreNotALargeBaseOneMoreIs) {
 
 TEST_F(Search, InitialsFindNamesStartingAndCodesEndingInAnyCase) {
     growBranchTo(300001);
-    start("click tcbPesquisa\nanswer info |||||||an\nanswer pick \"NMCONSUMIDOR=Ana Souza\"");
-    const test::CallResult r = call();
-    EXPECT_TRUE(r.result);
-    EXPECT_EQ(r.output(6), "Ana Souza");
-    EXPECT_THAT(dialogKinds(), ElementsAre("additional_info", "search"));
+    // Trailing blanks are not part of the initials, whatever the server.
+    for (const char* initials : {"an", "\"an  \""}) {
+        start(std::string("click tcbPesquisa\nanswer info |||||||") + initials +
+              "\nanswer pick \"NMCONSUMIDOR=Ana Souza\"");
+        const test::CallResult r = call();
+        EXPECT_TRUE(r.result) << initials;
+        EXPECT_EQ(r.output(6), "Ana Souza") << initials;
+        EXPECT_THAT(dialogKinds(), ElementsAre("additional_info", "search")) << initials;
+    }
 }
 
 TEST_F(Search, EmptyInitialsAreRefused) {
