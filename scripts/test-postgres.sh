@@ -43,7 +43,8 @@ pg_test_stop() {
             >/dev/null 2>&1 || true
         rm -rf "$PG_TEST_DIR"
     fi
-    unset CONSUMIDOR_TEST_POSTGRES PG_TEST_DIR
+    unset CONSUMIDOR_TEST_POSTGRES CONSUMIDOR_TEST_POSTGRES_LATIN1 CONSUMIDOR_TEST_POSTGRES_EUC_JP \
+        PG_TEST_DIR
 }
 
 pg_test_start() {
@@ -70,9 +71,18 @@ pg_test_start() {
     pg_test_as_owner "$PG_TEST_BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$PG_TEST_DIR" -p "$port" \
         -U postgres -d postgres \
         -c "CREATE ROLE consumidor LOGIN PASSWORD '$password'" \
-        -c "CREATE DATABASE consumidor OWNER consumidor" >/dev/null
+        -c "CREATE DATABASE consumidor OWNER consumidor" \
+        -c "CREATE DATABASE consumidor_latin1 OWNER consumidor ENCODING 'LATIN1' \
+            LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0" \
+        -c "CREATE DATABASE consumidor_euc_jp OWNER consumidor ENCODING 'EUC_JP' \
+            LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0" >/dev/null
 
-    export CONSUMIDOR_TEST_POSTGRES="Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=$port;Database=consumidor;Uid=consumidor;Pwd=$password;"
+    local server="Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=$port;Uid=consumidor;Pwd=$password;"
+    export CONSUMIDOR_TEST_POSTGRES="${server}Database=consumidor;"
+    # Databases in other server encodings: a one-byte one the module works with, and a
+    # multibyte one other than UTF8 that it refuses.
+    export CONSUMIDOR_TEST_POSTGRES_LATIN1="${server}Database=consumidor_latin1;"
+    export CONSUMIDOR_TEST_POSTGRES_EUC_JP="${server}Database=consumidor_euc_jp;"
     echo "== PostgreSQL test server on 127.0.0.1:$port ($PG_TEST_DIR)"
 }
 

@@ -94,6 +94,10 @@ void OdbcConnection::applySessionSettings() {
     for (std::string_view setting : sessionSettings(dialect_)) {
         noticingLostConnection([&] { executeDirect(setting); });
     }
+    if (dialect_ == Dialect::PostgreSQL) {
+        const DataSet encoding = query("SHOW server_encoding", {});
+        requireSupportedEncoding(encoding.fieldByName("SERVER_ENCODING").asString());
+    }
 }
 
 void OdbcConnection::begin() {

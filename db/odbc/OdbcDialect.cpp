@@ -59,6 +59,15 @@ std::vector<std::string_view> sessionSettings(Dialect dialect) {
     return {};
 }
 
+void requireSupportedEncoding(std::string_view serverEncoding) {
+    const bool multiByte = serverEncoding.starts_with("EUC_") || serverEncoding == "MULE_INTERNAL";
+    if (multiByte) {
+        throw DataError("O banco PostgreSQL usa a codificação " + std::string(serverEncoding) +
+                        ", que o módulo não aceita: use UTF8 ou uma codificação de um byte por "
+                        "caractere (LATIN1, WIN1252).");
+    }
+}
+
 void restoreNameCase(Dialect dialect, std::vector<FieldDef>& fields) {
     if (dialect != Dialect::PostgreSQL) {
         return;

@@ -20,6 +20,11 @@ std::optional<Dialect> dialectOfServer(std::string_view productName);
 // exchanged as UTF-8, and the standard treatment of nulls and quoting the statements assume.
 std::vector<std::string_view> sessionSettings(Dialect dialect);
 
+// Throws DataError naming the encoding when a PostgreSQL server's encoding is neither UTF8 nor
+// one byte per character: the initials search bounds its ranges with the encoding's highest
+// character, which those encodings do not let a statement name.
+void requireSupportedEncoding(std::string_view serverEncoding);
+
 // PostgreSQL reports unquoted column names folded to lower case, where the other servers
 // report the upper-case names the statements and the form use: on PostgreSQL a name without
 // capitals goes back to upper case. A name holding a capital was quoted and stays as it is.

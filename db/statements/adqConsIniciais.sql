@@ -130,9 +130,10 @@ SELECT CONSUMIDOR.CDCLIENTE, CONSUMIDOR.CDCONSUMIDOR, CONSUMIDOR.NMCONSUMIDOR,
 
 --@ postgresql
 -- Collation "C" orders by bytes, as the indexes do, whatever the database's collation. The
--- bound is the initials followed by U+10FFFF, the highest character, as many times as the
--- widest of these columns holds characters: a text that starts with the initials sorts
--- between the two, and no other text does. The client switch splits the statement in two
+-- bound is the initials followed by the highest character of the server's encoding (U+10FFFF
+-- in UTF8, the byte 255 in the one-byte encodings; the connection refuses the others), as
+-- many times as the widest of these columns holds characters: a text that starts with the
+-- initials sorts between the two, and no other text does. The client switch splits the statement in two
 -- halves that exclude each other: an OR with a parameter in it would make a generic plan
 -- expect one client and read the initials' index scans once per client.
 WITH INICIAIS AS NOT MATERIALIZED (
@@ -163,16 +164,24 @@ WITH INICIAIS AS NOT MATERIALIZED (
        AND TIPOCONS.IDDESABPESQCON = 'N'
        AND (upper(CONSUMIDOR.NMCONSUMIDOR) COLLATE "C"
               BETWEEN upper(:P_CDCONSUMIDOR)
-                  AND upper(:P_CDCONSUMIDOR) || repeat(chr(1114111), 50)
+                  AND upper(:P_CDCONSUMIDOR)
+                      || repeat(chr(CASE current_setting('server_encoding')
+                                    WHEN 'UTF8' THEN 1114111 ELSE 255 END), 50)
             OR reverse(upper(CONSUMIDOR.CDIDCONSUMID)) COLLATE "C"
                  BETWEEN reverse(upper(:P_CDCONSUMIDOR))
-                     AND reverse(upper(:P_CDCONSUMIDOR)) || repeat(chr(1114111), 50)
+                     AND reverse(upper(:P_CDCONSUMIDOR))
+                         || repeat(chr(CASE current_setting('server_encoding')
+                                       WHEN 'UTF8' THEN 1114111 ELSE 255 END), 50)
             OR reverse(upper(CONSUMIDOR.CDCONSUMIDOR)) COLLATE "C"
                  BETWEEN reverse(upper(:P_CDCONSUMIDOR))
-                     AND reverse(upper(:P_CDCONSUMIDOR)) || repeat(chr(1114111), 50)
+                     AND reverse(upper(:P_CDCONSUMIDOR))
+                         || repeat(chr(CASE current_setting('server_encoding')
+                                       WHEN 'UTF8' THEN 1114111 ELSE 255 END), 50)
             OR reverse(upper(CONSUMIDOR.NRCPFRESPCON)) COLLATE "C"
                  BETWEEN reverse(upper(:P_CDCONSUMIDOR))
-                     AND reverse(upper(:P_CDCONSUMIDOR)) || repeat(chr(1114111), 50))
+                     AND reverse(upper(:P_CDCONSUMIDOR))
+                         || repeat(chr(CASE current_setting('server_encoding')
+                                       WHEN 'UTF8' THEN 1114111 ELSE 255 END), 50))
        AND (CONSUMIDOR.IDSITCONSUMI = :P_IDSITCONSUMI OR :P_IDSITCONSUMI = 'T')
 )
 SELECT *

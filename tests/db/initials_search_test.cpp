@@ -3,6 +3,7 @@
 // consumer once; the situation and client switches; and, on the embedded database, that the
 // search reads the consumers through its indexes and never the whole consumer table.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -63,34 +64,37 @@ struct InitialsCase {
     Keys expected;
 };
 
+// The consumers found, as "CDCLIENTE/CDCONSUMIDOR", bound as the search binds them.
+Keys found(test::CentralDatabase& central, const InitialsCase& c) {
+    Query q(central.db(), "adqConsIniciais");
+    q.setParam("P_CDFILIAL", std::string("0001"));
+    q.setParam("P_CDCONSUMIDOR", c.initials);
+    q.setParam("P_IDSITCONSUMI", c.situation);
+    q.setParam("P_CDCLIENTE", c.client);
+    q.setParam("P_TCDCLIENTE", std::string(c.client.empty() ? "T" : ""));
+    q.open();
+    Keys keys;
+    for (q.first(); !q.eof(); q.next()) {
+        keys.push_back(q.fieldByName("CDCLIENTE").asString() + "/" +
+                       q.fieldByName("CDCONSUMIDOR").asString());
+    }
+    return keys;
+}
+
+void expectFinds(test::CentralDatabase& central, const std::vector<InitialsCase>& cases) {
+    for (const auto& c : cases) {
+        EXPECT_THAT(found(central, c), UnorderedElementsAreArray(c.expected))
+            << "initials '" << c.initials << "' situation " << c.situation << " client '"
+            << c.client << "'";
+    }
+}
+
 class InitialsSearchTest : public test::BackendTest {
 protected:
     void SetUp() override { central().run(kCentral); }
 
-    // The consumers found, as "CDCLIENTE/CDCONSUMIDOR", bound as the search binds them.
-    Keys found(const InitialsCase& c) {
-        Query q(central().db(), "adqConsIniciais");
-        q.setParam("P_CDFILIAL", std::string("0001"));
-        q.setParam("P_CDCONSUMIDOR", c.initials);
-        q.setParam("P_IDSITCONSUMI", c.situation);
-        q.setParam("P_CDCLIENTE", c.client);
-        q.setParam("P_TCDCLIENTE", std::string(c.client.empty() ? "T" : ""));
-        q.open();
-        Keys keys;
-        for (q.first(); !q.eof(); q.next()) {
-            keys.push_back(q.fieldByName("CDCLIENTE").asString() + "/" +
-                           q.fieldByName("CDCONSUMIDOR").asString());
-        }
-        return keys;
-    }
-
-    void expectFinds(const std::vector<InitialsCase>& cases) {
-        for (const auto& c : cases) {
-            EXPECT_THAT(found(c), UnorderedElementsAreArray(c.expected))
-                << "initials '" << c.initials << "' situation " << c.situation << " client '"
-                << c.client << "'";
-        }
-    }
+    Keys found(const InitialsCase& c) { return db::found(central(), c); }
+    void expectFinds(const std::vector<InitialsCase>& cases) { db::expectFinds(central(), cases); }
 };
 
 TEST_P(InitialsSearchTest, NameStartsOrCodeEndsInAnyCase) {
@@ -194,6 +198,39 @@ TEST_P(InitialsSearchTest, ReadsConsumersThroughItsIndexesOnly) {
 }
 
 INSTANTIATE_BACKENDS(InitialsSearchTest);
+
+// A PostgreSQL database in a one-byte encoding bounds the ranges with its own highest
+// character: the same initials find the same consumers as on a UTF8 database.
+TEST(InitialsSearchOnLatin1, FindsWhatAUtf8DatabaseFinds) {
+    const char* server = std::getenv("CONSUMIDOR_TEST_POSTGRES_LATIN1");
+    if (server == nullptr) {
+        GTEST_SKIP() << "no LATIN1 PostgreSQL database (CONSUMIDOR_TEST_POSTGRES_LATIN1)";
+    }
+    const auto central = test::makePostgresCentral(server);
+    central->run(kCentral);
+    expectFinds(*central, {
+                              {"an", "T", "", {kAna}},
+                              {"ANA S", "T", "", {kAna}},
+                              {"4711", "T", "", {kAna, kNoName}},
+                              {"Ág", "T", "", {kAgata}},
+                              {"ÇÃ", "T", "", {kAgata}},
+                              {"XY", "T", "", {}},
+                          });
+}
+
+// A server in a multibyte encoding other than UTF8 is refused when connecting, by name.
+TEST(InitialsSearchOnEucJp, TheEncodingIsRefusedWithAClearError) {
+    const char* server = std::getenv("CONSUMIDOR_TEST_POSTGRES_EUC_JP");
+    if (server == nullptr) {
+        GTEST_SKIP() << "no EUC_JP PostgreSQL database (CONSUMIDOR_TEST_POSTGRES_EUC_JP)";
+    }
+    try {
+        test::makePostgresCentral(server)->db().connection();
+        FAIL() << "the connection was accepted";
+    } catch (const DataError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("EUC_JP"));
+    }
+}
 
 }  // namespace
 }  // namespace consumidor::db

@@ -131,4 +131,8 @@ std::unique_ptr<CentralDatabase> makeCentralDatabase(const std::string& backend)
     throw std::invalid_argument("unknown test backend " + backend);
 }
 
+std::unique_ptr<CentralDatabase> makePostgresCentral(const std::string& server) {
+    return std::make_unique<PostgresCentral>(server);
+}
+
 }  // namespace consumidor::test

@@ -34,6 +34,8 @@ public:
 std::vector<std::string> availableBackends();
 
 std::unique_ptr<CentralDatabase> makeCentralDatabase(const std::string& backend);
+// A schema of its own on the PostgreSQL server of this ODBC connection string.
+std::unique_ptr<CentralDatabase> makePostgresCentral(const std::string& server);
 
 // A test run once per available backend, each with a database of its own.
 class BackendTest : public ::testing::TestWithParam<std::string> {
