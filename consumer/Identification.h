@@ -64,6 +64,7 @@ private:
     void resolveCode();
     void decodeThroughReaderLibrary();
     void consultOnline();
+    bool clientKnownToValidation() const;
     bool locateConsumer();
     bool locateWithoutClient();
     bool locateWithClient(const std::string& client);

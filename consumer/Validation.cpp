@@ -43,7 +43,7 @@ void Identification::Vd_Consumidor() {
     consultOnline();
     const bool sourceOpen = adqConsumidor_ != nullptr && adqConsumidor_->active();
     if (sourceOpen && !locateConsumer() &&
-        applyNotFoundRules(call_.clientKnown()) == Desfecho::Encerrar) {
+        applyNotFoundRules(clientKnownToValidation()) == Desfecho::Encerrar) {
         return;
     }
     const form::FilterCleared clearFilterOnExit(call_.adqPesqConsumidor);
@@ -158,8 +158,14 @@ const char* Identification::locateFirst(std::span<const LocateAttempt> attempts,
     return nullptr;
 }
 
+// Validation knows the client when one was chosen or a search picked the consumer of one: a
+// code may name consumers of several clients, and the located row must be the picked one's.
+bool Identification::clientKnownToValidation() const {
+    return call_.clientKnown() || !EmptyString(call_.stCliPesqCons);
+}
+
 bool Identification::locateConsumer() {
-    if (!call_.clientKnown()) {
+    if (!clientKnownToValidation()) {
         return locateWithoutClient();
     }
     const bool searchedClient = call_.stOrdemIdent == "1" && !EmptyString(call_.stCliPesqCons);

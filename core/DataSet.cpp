@@ -338,10 +338,17 @@ void DataSet::setFiltered(bool on) {
     }
 }
 
+// The record the cursor stands on stays current: every row passes once the filter is gone,
+// and a caller that located a row through the filtered view still reads that row.
 void DataSet::clearFilter() {
+    const bool onRecord = active_ && cursor_ >= 0 && cursor_ < recordCount();
+    const std::size_t current = onRecord ? physicalRow(cursor_) : 0;
     filter_.reset();
     filtered_ = false;
     rebuildView();
+    if (onRecord) {
+        cursor_ = static_cast<int>(current);
+    }
 }
 
 std::size_t DataSet::physicalRow(int recNo) const {

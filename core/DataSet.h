@@ -177,7 +177,8 @@ public:
     void setFilter(FieldEquals filter);  // takes effect while filtered() is true
     void setFiltered(bool on);
     bool filtered() const { return filtered_; }
-    void clearFilter();  // removes the expression and switches filtering off
+    // Removes the expression and switches filtering off; the current record stays current.
+    void clearFilter();
 
     // Whether edits keep a change log; the form's client lists switch it off.
     bool logChanges = true;

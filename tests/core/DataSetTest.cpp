@@ -152,9 +152,12 @@ TEST_F(DataSetTest, FilterMatchesTheValueAsPlainData) {
     ds.setFilter({"CDCONSUMIDOR", "001"});
     EXPECT_EQ(visibleNames(), (std::vector<std::string>{"Ana", "Bruno O'Neil"}));
 
+    ds.last();
     ds.clearFilter();
     EXPECT_FALSE(ds.filtered());
     EXPECT_EQ(ds.recordCount(), 4);
+    EXPECT_EQ(ds.fieldByName("NMCONSUMIDOR").asString(), "Bruno O'Neil")
+        << "the record located through the filter stays current";
 }
 
 TEST_F(DataSetTest, RowsAppendedWhileFilteredAreFilteredToo) {

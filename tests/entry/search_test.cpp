@@ -149,5 +149,30 @@ TEST_F(Search, ClientValidation) {
     }
 }
 
+// Two clients each have a consumer with the same code: the consumer handed back is the one the
+// operator picked, with its own client, whether picked from the search list or from the list
+// of consumers an ambiguous code names.
+TEST_F(Search, ThePickedClientsConsumerIsHandedBackWhenCodesRepeat) {
+    sql("INSERT INTO CONSUMIDOR (CDCLIENTE, CDCONSUMIDOR, CDIDCONSUMID, NMCONSUMIDOR, "
+        "IDSITCONSUMI, CDTIPOCONS, CDCCUSCLIE) VALUES ('C000002', '000000000000000001234', "
+        "'1234', 'Ana Hospital', '1', '01', 'UTI');");
+    const struct {
+        const char* path;
+        const char* script;
+    } cases[] = {
+        {"search list", "click tcbPesquisa\nanswer pick \"NMCONSUMIDOR=Ana Hospital\""},
+        {"ambiguous code", "type 1234\nkey Enter\nanswer pick \"NMCONSUMIDOR=Ana Hospital\""},
+    };
+    for (const auto& c : cases) {
+        start(c.script);
+        const test::CallResult r = call();
+        EXPECT_TRUE(r.result) << c.path;
+        EXPECT_EQ(r.output(6), "Ana Hospital") << c.path;
+        EXPECT_EQ(r.output(7), "UTI") << c.path;
+        EXPECT_EQ(r.output(8), "C000002") << c.path;
+        EXPECT_EQ(r.output(9), "Hospital Modelo S.A.") << c.path;
+    }
+}
+
 }  // namespace
 }  // namespace consumidor
