@@ -4,7 +4,10 @@
 -- or the caller passes P_LEITORIDBIO "S". Situation, code and client switches.
 -- The embedded and PostgreSQL texts strip the ASCII punctuation and blanks with ltrim, in the
 -- very expression their indexes hold, and let a code with nothing left match nothing, as
--- Oracle's LTRIM does.
+-- Oracle's LTRIM does. The SQL Server text compares only codes in which PATINDEX finds a
+-- letter, comma or digit 1 to 9: where it finds none it gives 0, and SUBSTRING from 0 would
+-- keep all but the last character, so "0" would match an empty identifier and "000-" a
+-- stored "0000".
 -- On the embedded and PostgreSQL databases the consumers a bound code matches are found
 -- through their indexes first, and the branch is read whole only when P_TCDCONSUMIDOR is "T";
 -- the two halves exclude each other, so no consumer comes twice.
@@ -35,16 +38,21 @@ SELECT CONSUMIDOR.CDCLIENTE, CONSUMIDOR.CDCONSUMIDOR, CONSUMIDOR.NMCONSUMIDOR,
    AND CLIENFILIAL.IDPERMVENDAKVO = 'S'
    AND (CONSUMIDOR.IDSITCONSUMI = :P_IDSITCONSUMI OR :P_IDSITCONSUMI = 'T')
    AND (PARAVEND.IDZEROESQPESQCONS = 'S' OR :P_LEITORIDBIO = 'S')
-   AND (SUBSTRING(UPPER(CONSUMIDOR.CDIDCONSUMID),
-                  PATINDEX('%[a-z,1-9]%', UPPER(CONSUMIDOR.CDIDCONSUMID)),
-                  LEN(CONSUMIDOR.CDIDCONSUMID))
-          = SUBSTRING(UPPER(:P_CDCONSUMIDOR), PATINDEX('%[a-z,1-9]%', UPPER(:P_CDCONSUMIDOR)),
-                      LEN(:P_CDCONSUMIDOR))
-        OR SUBSTRING(UPPER(CONSUMIDOR.CDCONSUMIDOR),
-                     PATINDEX('%[a-z,1-9]%', UPPER(CONSUMIDOR.CDCONSUMIDOR)),
-                     LEN(CONSUMIDOR.CDCONSUMIDOR))
-             = SUBSTRING(UPPER(:P_CDCONSUMIDOR), PATINDEX('%[a-z,1-9]%', UPPER(:P_CDCONSUMIDOR)),
-                         LEN(:P_CDCONSUMIDOR))
+   AND ((PATINDEX('%[a-z,1-9]%', UPPER(:P_CDCONSUMIDOR)) > 0
+         AND (PATINDEX('%[a-z,1-9]%', UPPER(CONSUMIDOR.CDIDCONSUMID)) > 0
+              AND SUBSTRING(UPPER(CONSUMIDOR.CDIDCONSUMID),
+                            PATINDEX('%[a-z,1-9]%', UPPER(CONSUMIDOR.CDIDCONSUMID)),
+                            LEN(CONSUMIDOR.CDIDCONSUMID))
+                    = SUBSTRING(UPPER(:P_CDCONSUMIDOR),
+                                PATINDEX('%[a-z,1-9]%', UPPER(:P_CDCONSUMIDOR)),
+                                LEN(:P_CDCONSUMIDOR))
+              OR PATINDEX('%[a-z,1-9]%', UPPER(CONSUMIDOR.CDCONSUMIDOR)) > 0
+                 AND SUBSTRING(UPPER(CONSUMIDOR.CDCONSUMIDOR),
+                               PATINDEX('%[a-z,1-9]%', UPPER(CONSUMIDOR.CDCONSUMIDOR)),
+                               LEN(CONSUMIDOR.CDCONSUMIDOR))
+                       = SUBSTRING(UPPER(:P_CDCONSUMIDOR),
+                                   PATINDEX('%[a-z,1-9]%', UPPER(:P_CDCONSUMIDOR)),
+                                   LEN(:P_CDCONSUMIDOR))))
         OR :P_TCDCONSUMIDOR = 'T')
    AND (CONSUMIDOR.CDCLIENTE = :P_CDCLIENTE OR :P_TCDCLIENTE = 'T')
 
@@ -60,9 +68,9 @@ SELECT CONSUMIDOR.CDCLIENTE, CONSUMIDOR.CDCONSUMIDOR, CONSUMIDOR.NMCONSUMIDOR,
        CONSUMIDOR.DSENDECONS, CONSUMIDOR.CDRESERVAPH, CONSUMIDOR.DTCHECKINPH,
        CONSUMIDOR.DTCHECKOUTPH, CONSUMIDOR.VRSUBSBASICO, CONSUMIDOR.DTNASCCONS,
        CONSUMIDOR.DSCOMPLENDECONS, CONSUMIDOR.NRCELULARCONS, CONSUMIDOR.DSEMAILCONS,
-       TO_CHAR(CONSUMIDOR.DSREFERENDECONS) AS DSREFERENDECONS, CONSUMIDOR.CDPAIS,
+       DBMS_LOB.SUBSTR(CONSUMIDOR.DSREFERENDECONS, 400, 1) AS DSREFERENDECONS, CONSUMIDOR.CDPAIS,
        CONSUMIDOR.SGESTADO, CONSUMIDOR.NRCEPCONS,
-       TO_CHAR(CONSUMIDOR.DSOBSHOSPEDEPH) AS DSOBSHOSPEDEPH, CLIENTE.NMFANTCLIE,
+       DBMS_LOB.SUBSTR(CONSUMIDOR.DSOBSHOSPEDEPH, 400, 1) AS DSOBSHOSPEDEPH, CLIENTE.NMFANTCLIE,
        CLIENFILIAL.IDCLIENPRIN, CLIENFILIAL.CDFILIAL, FILIAL.NMFILIAL, 'N' AS IDUTSUBTCCLI,
        0.0 AS VRPESUBTCCLI
   FROM CLIENFILIAL

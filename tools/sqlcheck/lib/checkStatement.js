@@ -9,13 +9,17 @@ const { checkTsql } = require('./tsql');
 const { checkOracle } = require('./oracle');
 const { screenOracleText, screenTsqlText } = require('./dialectScreen');
 const { parameterNames } = require('./sqlText');
+const { checkPatindexGuards } = require('./patindexGuard');
+const { checkNullOrder } = require('./nullOrder');
 const { expectedKinds, unknownPrefixProblem } = require('./statementKind');
 
-// The checks of the texts we cannot run, per dialect: a parse and a screen for the other
-// dialect's words.
+// The checks of the texts we cannot run, per dialect: a parse, a screen for the other
+// dialect's words, and the screen for a way the dialect answers differently from the others
+// (T-SQL: a SUBSTRING started at an unguarded PATINDEX; Oracle: an ORDER BY key that may be
+// null with no stated null order).
 const TEXT_CHECKS = {
-    mssql: (section, kinds) => [...checkTsql(section, kinds), ...screenTsqlText(section)],
-    oracle: (section, kinds) => [...checkOracle(section, kinds), ...screenOracleText(section)],
+    mssql: (section, kinds) => [...checkTsql(section, kinds), ...screenTsqlText(section), ...checkPatindexGuards(section)],
+    oracle: (section, kinds) => [...checkOracle(section, kinds), ...screenOracleText(section), ...checkNullOrder(section)],
 };
 
 // Known dialects with exactly one non-empty section each; every other section is a problem.

@@ -30,6 +30,23 @@ const CASES = [
         ],
     ],
     ['xyzNoKind.sql', [['mssql', /does not say the statement's kind/], ['oracle', /does not say the statement's kind/]]],
+    [
+        'adqPatindexUnguarded.sql',
+        [
+            ['mssql', /^line 9: SUBSTRING starts at PATINDEX\('%\[a-z,1-9\]%', UPPER\(CDIDCONSUMID\)\), which is 0 /],
+            ['mssql', /^line 10: SUBSTRING starts at PATINDEX\('%\[a-z,1-9\]%', UPPER\(:P_CODIGO\)\), which is 0 /],
+        ],
+    ],
+    ['adqPatindexGuarded.sql', []],
+    [
+        'adqNullOrderUnstated.sql',
+        [
+            ['oracle', /^line 19: ORDER BY key CLIENFILIAL\.IDCLIENPRIN DESC may be null .*add NULLS LAST$/],
+            ['oracle', /^line 20: ORDER BY key MUN\.CDMUNICIPIO may be null .*add NULLS FIRST$/],
+            ['oracle', /^line 21: ORDER BY key 2 may be null .*add NULLS FIRST$/],
+        ],
+    ],
+    ['adqNullOrderStated.sql', []],
 ];
 
 for (const [file, expected] of CASES) {
