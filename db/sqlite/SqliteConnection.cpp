@@ -42,8 +42,8 @@ std::string reversedCharacters(std::string_view text) {
     return reversed;
 }
 
-// reverse(text): SQLite has none. An index on reverse(upper(column)) serves "ends with" as a
-// range from the start of the reversed text. Null stays null.
+// reverse(text): SQLite has none. An index on reverse(unicode_upper(column)) serves "ends with" as
+// a range from the start of the reversed text. Null stays null.
 void reverseFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
     if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
         sqlite3_result_null(context);
