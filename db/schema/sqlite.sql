@@ -105,31 +105,36 @@ CREATE TABLE IF NOT EXISTS CONSUMIDOR (
 -- One index per identifier a code is resolved by. The expression indexes (identity document
 -- in capitals, code without its leading zeros and punctuation, registration number inside
 -- the consumer code) repeat the lookups' own expressions exactly, or they are not used.
+-- Capitals come from unicode_upper(), the connection's own function registered when it
+-- opens: SQLite's upper() folds ASCII letters only, so "joão" would not meet "JOÃO". It has
+-- a name of its own so that a program writing consumers without it fails on these indexes
+-- instead of filling them with keys the lookups never find.
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_CDCONSUMIDOR ON CONSUMIDOR (CDCONSUMIDOR);
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_CDIDCONSUMID ON CONSUMIDOR (CDIDCONSUMID);
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_CDEXCONSUMID ON CONSUMIDOR (CDEXCONSUMID);
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_NRCPFRESPCON ON CONSUMIDOR (NRCPFRESPCON);
-CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_NRRGCONSUMID ON CONSUMIDOR (upper(NRRGCONSUMID));
+CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_NRRGCONSUMID
+    ON CONSUMIDOR (unicode_upper(NRRGCONSUMID));
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_NRTELECONS ON CONSUMIDOR (NRTELECONS);
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_NRTELE2CONS ON CONSUMIDOR (NRTELE2CONS);
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_NRCELULARCONS ON CONSUMIDOR (NRCELULARCONS);
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_CDCARTAOMIFARE ON CONSUMIDOR (CDCARTAOMIFARE);
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_CDIDCONSUMID_ZERO
-    ON CONSUMIDOR (upper(ltrim(CDIDCONSUMID, '0 !"#$%&''()*+-./:;<=>?@[\]^_`{|}~')));
+    ON CONSUMIDOR (unicode_upper(ltrim(CDIDCONSUMID, '0 !"#$%&''()*+-./:;<=>?@[\]^_`{|}~')));
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_CDCONSUMIDOR_ZERO
-    ON CONSUMIDOR (upper(ltrim(CDCONSUMIDOR, '0 !"#$%&''()*+-./:;<=>?@[\]^_`{|}~')));
+    ON CONSUMIDOR (unicode_upper(ltrim(CDCONSUMIDOR, '0 !"#$%&''()*+-./:;<=>?@[\]^_`{|}~')));
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_MATRICULA ON CONSUMIDOR (substr(CDCONSUMIDOR, 15, 7));
 -- The search by initials reads ranges of these: names in capitals from their start, and
 -- identifiers, codes and CPFs in capitals reversed, so that "ends with" is also a range from
--- the start. reverse() is the connection's own function, registered when it opens: a program
--- writing consumers without it fails on these indexes.
-CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_NMCONSUMIDOR_START ON CONSUMIDOR (upper(NMCONSUMIDOR));
+-- the start. reverse() is the connection's own function too.
+CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_NMCONSUMIDOR_START
+    ON CONSUMIDOR (unicode_upper(NMCONSUMIDOR));
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_CDIDCONSUMID_END
-    ON CONSUMIDOR (reverse(upper(CDIDCONSUMID)));
+    ON CONSUMIDOR (reverse(unicode_upper(CDIDCONSUMID)));
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_CDCONSUMIDOR_END
-    ON CONSUMIDOR (reverse(upper(CDCONSUMIDOR)));
+    ON CONSUMIDOR (reverse(unicode_upper(CDCONSUMIDOR)));
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_NRCPFRESPCON_END
-    ON CONSUMIDOR (reverse(upper(NRCPFRESPCON)));
+    ON CONSUMIDOR (reverse(unicode_upper(NRCPFRESPCON)));
 -- Counting a branch's searchable consumers reads this index alone; the fingerprint
 -- statements visit only the consumers that hold a template.
 CREATE INDEX IF NOT EXISTS IX_CONSUMIDOR_CLIENTE_SIT_TIPO

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "db/Connection.h"
 
@@ -17,7 +18,8 @@ class SqliteStatement;
 
 class SqliteConnection : public Connection {
 public:
-    // Opens the file, creating it when absent; throws DataError when it cannot.
+    // Opens the file, creating it when absent, and brings the capital indexes of an older
+    // schema up to date; throws DataError when it cannot.
     explicit SqliteConnection(const std::string& path);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
@@ -42,6 +44,10 @@ private:
     };
 
     SqliteStatement& prepared(const std::string& sql);
+    // Names of the indexes built with SQLite's upper() that the schema now builds with
+    // unicode_upper().
+    std::vector<std::string> indexesWithAsciiUpper();
+    void upgradeCapitalIndexes();
 
     std::unique_ptr<sqlite3, Closer> db_;
     // Declared after the handle so that statements are finalised before it closes.

@@ -114,17 +114,17 @@ SELECT CONSUMIDOR.CDCLIENTE, CONSUMIDOR.CDCONSUMIDOR, CONSUMIDOR.NMCONSUMIDOR,
  WHERE CLIENFILIAL.CDFILIAL = :P_CDFILIAL
    AND CLIENFILIAL.IDPERMVENDAKVO = 'S'
    AND TIPOCONS.IDDESABPESQCON = 'N'
-   AND ((upper(CONSUMIDOR.NMCONSUMIDOR) >= upper(:P_CDCONSUMIDOR)
-         AND upper(CONSUMIDOR.NMCONSUMIDOR) < upper(:P_CDCONSUMIDOR) || CAST(x'FF' AS TEXT))
-        OR (reverse(upper(CONSUMIDOR.CDIDCONSUMID)) >= reverse(upper(:P_CDCONSUMIDOR))
-            AND reverse(upper(CONSUMIDOR.CDIDCONSUMID))
-                < reverse(upper(:P_CDCONSUMIDOR)) || CAST(x'FF' AS TEXT))
-        OR (reverse(upper(CONSUMIDOR.CDCONSUMIDOR)) >= reverse(upper(:P_CDCONSUMIDOR))
-            AND reverse(upper(CONSUMIDOR.CDCONSUMIDOR))
-                < reverse(upper(:P_CDCONSUMIDOR)) || CAST(x'FF' AS TEXT))
-        OR (reverse(upper(CONSUMIDOR.NRCPFRESPCON)) >= reverse(upper(:P_CDCONSUMIDOR))
-            AND reverse(upper(CONSUMIDOR.NRCPFRESPCON))
-                < reverse(upper(:P_CDCONSUMIDOR)) || CAST(x'FF' AS TEXT)))
+   AND ((unicode_upper(CONSUMIDOR.NMCONSUMIDOR) >= unicode_upper(:P_CDCONSUMIDOR)
+         AND unicode_upper(CONSUMIDOR.NMCONSUMIDOR) < unicode_upper(:P_CDCONSUMIDOR) || CAST(x'FF' AS TEXT))
+        OR (reverse(unicode_upper(CONSUMIDOR.CDIDCONSUMID)) >= reverse(unicode_upper(:P_CDCONSUMIDOR))
+            AND reverse(unicode_upper(CONSUMIDOR.CDIDCONSUMID))
+                < reverse(unicode_upper(:P_CDCONSUMIDOR)) || CAST(x'FF' AS TEXT))
+        OR (reverse(unicode_upper(CONSUMIDOR.CDCONSUMIDOR)) >= reverse(unicode_upper(:P_CDCONSUMIDOR))
+            AND reverse(unicode_upper(CONSUMIDOR.CDCONSUMIDOR))
+                < reverse(unicode_upper(:P_CDCONSUMIDOR)) || CAST(x'FF' AS TEXT))
+        OR (reverse(unicode_upper(CONSUMIDOR.NRCPFRESPCON)) >= reverse(unicode_upper(:P_CDCONSUMIDOR))
+            AND reverse(unicode_upper(CONSUMIDOR.NRCPFRESPCON))
+                < reverse(unicode_upper(:P_CDCONSUMIDOR)) || CAST(x'FF' AS TEXT)))
    AND (CONSUMIDOR.IDSITCONSUMI = :P_IDSITCONSUMI OR :P_IDSITCONSUMI = 'T')
    AND (CLIENFILIAL.CDCLIENTE = :P_CDCLIENTE OR :P_TCDCLIENTE = 'T')
 

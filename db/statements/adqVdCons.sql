@@ -104,7 +104,7 @@ SELECT *
                                          THEN substr('0000000000' || :P_CDCONSUMIDOR, -10) END
            OR CODIGO.CDCONSUMIDOR = :P_CDCONSUMIDOR
            OR CODIGO.NRCPFRESPCON = :P_CDCONSUMIDOR
-           OR upper(CODIGO.NRRGCONSUMID) = upper(:P_CDCONSUMIDOR))
+           OR unicode_upper(CODIGO.NRRGCONSUMID) = unicode_upper(:P_CDCONSUMIDOR))
 UNION ALL
 SELECT *
   FROM CONSUMIDORFILIAL

@@ -120,10 +120,10 @@ SELECT *
    AND (CDCLIENTE, CDCONSUMIDOR) IN (
        SELECT CODIGO.CDCLIENTE, CODIGO.CDCONSUMIDOR
          FROM CONSUMIDOR CODIGO
-        WHERE upper(ltrim(CODIGO.CDIDCONSUMID, '0 !"#$%&''()*+-./:;<=>?@[\]^_`{|}~'))
-                = nullif(upper(ltrim(:P_CDCONSUMIDOR, '0 !"#$%&''()*+-./:;<=>?@[\]^_`{|}~')), '')
-           OR upper(ltrim(CODIGO.CDCONSUMIDOR, '0 !"#$%&''()*+-./:;<=>?@[\]^_`{|}~'))
-                = nullif(upper(ltrim(:P_CDCONSUMIDOR, '0 !"#$%&''()*+-./:;<=>?@[\]^_`{|}~')), ''))
+        WHERE unicode_upper(ltrim(CODIGO.CDIDCONSUMID, '0 !"#$%&''()*+-./:;<=>?@[\]^_`{|}~'))
+                = nullif(unicode_upper(ltrim(:P_CDCONSUMIDOR, '0 !"#$%&''()*+-./:;<=>?@[\]^_`{|}~')), '')
+           OR unicode_upper(ltrim(CODIGO.CDCONSUMIDOR, '0 !"#$%&''()*+-./:;<=>?@[\]^_`{|}~'))
+                = nullif(unicode_upper(ltrim(:P_CDCONSUMIDOR, '0 !"#$%&''()*+-./:;<=>?@[\]^_`{|}~')), ''))
 UNION ALL
 SELECT *
   FROM CONSUMIDORFILIAL
