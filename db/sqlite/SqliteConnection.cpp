@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,21 +43,30 @@ std::string reversedCharacters(std::string_view text) {
     return reversed;
 }
 
+// The text of a text function's argument; nothing when the function's result is already set
+// (null for a null argument, out of memory when SQLite could not convert it).
+std::optional<std::string_view> textArgument(sqlite3_context* context, sqlite3_value* argument) {
+    if (sqlite3_value_type(argument) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return std::nullopt;
+    }
+    const unsigned char* text = sqlite3_value_text(argument);
+    if (text == nullptr) {
+        sqlite3_result_error_nomem(context);
+        return std::nullopt;
+    }
+    return std::string_view(reinterpret_cast<const char*>(text),
+                            static_cast<std::size_t>(sqlite3_value_bytes(argument)));
+}
+
 // reverse(text): SQLite has none. An index on reverse(unicode_upper(column)) serves "ends with" as
 // a range from the start of the reversed text. Null stays null.
 void reverseFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
-    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
+    const std::optional<std::string_view> text = textArgument(context, arguments[0]);
+    if (!text) {
         return;
     }
-    const unsigned char* text = sqlite3_value_text(arguments[0]);
-    if (text == nullptr) {
-        sqlite3_result_error_nomem(context);
-        return;
-    }
-    const std::string reversed =
-        reversedCharacters({reinterpret_cast<const char*>(text),
-                            static_cast<std::size_t>(sqlite3_value_bytes(arguments[0]))});
+    const std::string reversed = reversedCharacters(*text);
     sqlite3_result_text(context, reversed.data(), static_cast<int>(reversed.size()),
                         SQLITE_TRANSIENT);
 }
@@ -168,16 +178,12 @@ std::size_t upperInto(const unsigned char* text, std::size_t size, unsigned char
 // folds ASCII only. Null stays null; numbers and blobs are read as text, as upper() reads
 // them. ASCII text, the usual case, is folded byte by byte in one buffer.
 void unicodeUpperFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
-    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
+    const std::optional<std::string_view> argument = textArgument(context, arguments[0]);
+    if (!argument) {
         return;
     }
-    const unsigned char* text = sqlite3_value_text(arguments[0]);
-    if (text == nullptr) {
-        sqlite3_result_error_nomem(context);
-        return;
-    }
-    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(arguments[0]));
+    const auto* text = reinterpret_cast<const unsigned char*>(argument->data());
+    const std::size_t size = argument->size();
     bool ascii = true;
     for (std::size_t i = 0; i < size && ascii; ++i) {
         ascii = text[i] < 0x80;
