@@ -19,6 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Config;
 
+// The operator's window at the end of the process, still reachable from here (see ~Runtime).
+platform::Ui* uiLeftToProcessEnd = nullptr;
+
 // A script runs the form without a screen; otherwise the operator gets the Qt window, which
 // fails with a clear message when the process has no display.
 std::unique_ptr<platform::Ui> makeUi(const Config& config) {
@@ -98,7 +101,15 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
         formSlot, displayOk);
 }
 
-Runtime::~Runtime() = default;
+// The runtime ends with the host process, from its exit handlers, after Qt may already have
+// destroyed globals it made on first use (showing a dialog makes some): destroying a window
+// then crashes the host and loses what it had yet to write. The operator's window is left to
+// the end of the process; the till, the database and the devices close as usual.
+Runtime::~Runtime() {
+    if (dynamic_cast<platform::qt::QtUi*>(ui_.get()) != nullptr) {
+        uiLeftToProcessEnd = ui_.release();
+    }
+}
 
 bool Runtime::PesqConsumidor(const CallArguments& args,
                              const std::array<std::string*, kOutputCount>& outputs) {

@@ -13,7 +13,7 @@ packages=(
     libsqlite3-dev libpugixml-dev libssl-dev nlohmann-json3-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     sqlite3
-    qt6-base-dev fonts-dejavu-core
+    qt6-base-dev fonts-dejavu-core xvfb xdotool
     unixodbc unixodbc-dev odbc-postgresql postgresql libsqliteodbc
 )
 
