@@ -102,6 +102,7 @@ Runtime::~Runtime() = default;
 
 bool Runtime::PesqConsumidor(const CallArguments& args,
                              const std::array<std::string*, kOutputCount>& outputs) {
+    database_->startCall();
     const bool result = till_->package().PesqConsumidor(args, outputs);
     recordTranscript();
     return result;
