@@ -138,6 +138,10 @@ auto OdbcConnection::noticingLostConnection(Action action) {
                             std::to_string(statementTimeout_.count()) + " s: " + e.what());
         }
         throw;
+    } catch (...) {
+        // Any other failure (reading a value, say) still leaves a cut session unusable.
+        broken_ = call.finish() || broken_;
+        throw;
     }
 }
 
