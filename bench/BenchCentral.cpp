@@ -108,6 +108,10 @@ void dropEarlierGenerations(db::OdbcConnection& admin, const std::vector<std::st
     }
 }
 
+// Generating or dropping a large schema takes far longer than a lookup: its statements wait
+// without bound.
+const db::OdbcTimeouts kMaintenanceTimeouts{.statement = std::chrono::seconds{0}};
+
 // Written under another name and renamed when complete, so that an interrupted generation is
 // never taken for a finished one.
 void generateSchema(db::OdbcConnection& admin, const std::string& server, const std::string& schema,
@@ -115,7 +119,7 @@ void generateSchema(db::OdbcConnection& admin, const std::string& server, const 
     const std::string partial = schema + "_partial";
     admin.executeScript("CREATE SCHEMA " + partial);
     {
-        db::OdbcConnection writer(searchingOnly(server, partial));
+        db::OdbcConnection writer(searchingOnly(server, partial), kMaintenanceTimeouts);
         host::generateCentral(
             db::Dialect::PostgreSQL, consumers,
             [&writer](const std::string& script) { writer.executeScript(script); });
@@ -142,7 +146,7 @@ BenchCentral sqliteCentral(const fs::path& dataDir, long long consumers) {
 
 BenchCentral postgresCentral(const std::string& server, long long consumers) {
     const std::string schema = kPostgresPrefix + generationKey(db::Dialect::PostgreSQL, consumers);
-    db::OdbcConnection admin(server);
+    db::OdbcConnection admin(server, kMaintenanceTimeouts);
     const std::vector<std::string> existing = benchSchemas(admin);
     if (!contains(existing, schema)) {
         dropEarlierGenerations(admin, existing, consumers);

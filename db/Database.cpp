@@ -26,9 +26,27 @@ Connection& Database::connection() {
         connection_.reset();
     }
     if (!connection_) {
-        connect();
+        if (connecting_) {
+            throw DataError("The database is still being connected");
+        }
+        if (failedConnect_) {
+            throw DataError(*failedConnect_);
+        }
+        try {
+            connect();
+        } catch (const std::exception& e) {
+            if (oneAttemptPerCall_) {
+                failedConnect_ = e.what();
+            }
+            throw;
+        }
     }
     return *connection_;
+}
+
+void Database::startCall() {
+    oneAttemptPerCall_ = true;
+    failedConnect_.reset();
 }
 
 void Database::connect() {

@@ -5,9 +5,15 @@
 // Only a connection whose server went away is replaced: the statement that met the loss
 // fails, and the next one connects anew (hooks and session settings included), unless a
 // transaction is still running on the lost one.
+//
+// A host call (one identification at the till) runs several statements; when the server
+// cannot be reached each of them would wait out a connect attempt of its own. Once startCall()
+// has marked the beginning of a call, a failed connect is tried at most once per call: the
+// statements after it fail at once with the same error, and the next call tries again.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +37,10 @@ public:
     // DataError when no driver accepts the string or the driver fails, leaving the database
     // closed so the next statement tries again.
     Connection& connection();
+
+    // Marks the beginning of a host call: from now on a failed connect is not tried again
+    // until the next startCall().
+    void startCall();
     Dialect dialect() { return connection().dialect(); }
 
     // Runs fn inside one transaction: committed when it returns, rolled back when it throws.
@@ -47,6 +57,8 @@ private:
     std::unique_ptr<Connection> connection_;
     bool connecting_ = false;  // a hook that runs a statement must not connect again
     bool inTransaction_ = false;
+    bool oneAttemptPerCall_ = false;
+    std::optional<std::string> failedConnect_;  // this call's connect error, once per call
 };
 
 }  // namespace consumidor::db

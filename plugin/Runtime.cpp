@@ -2,6 +2,7 @@
 
 #include <errno.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -59,6 +60,27 @@ std::string connectionString(const platform::Environment& env) {
     return env.config.value(setting::kDatabase, "sqlite:" + (env.home / "consumidor.db").string());
 }
 
+// CONSUMIDOR_DB_TIMEOUT: whole seconds a statement may wait for a server database; 0 waits
+// without bound.
+db::OdbcTimeouts databaseTimeouts(const Config& config) {
+    db::OdbcTimeouts timeouts;
+    if (const auto value = config.get(setting::kDatabaseTimeout)) {
+        std::size_t used = 0;
+        long seconds = -1;
+        try {
+            seconds = std::stol(*value, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != value->size() || seconds < 0 || seconds > 3600) {
+            throw std::runtime_error(
+                "CONSUMIDOR_DB_TIMEOUT inválido: use um número de segundos de 0 a 3600");
+        }
+        timeouts.statement = std::chrono::seconds(seconds);
+    }
+    return timeouts;
+}
+
 std::string applicationTitle() {
     const char* name = program_invocation_short_name;
     return name != nullptr && *name != '\0' ? name : "Consumidor";
@@ -70,8 +92,9 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
     : environment_(platform::Environment::discover()) {
     const Config& config = environment_.config;
     database_ = std::make_unique<db::Database>(
-        std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>(),
-                                                 std::make_shared<db::OdbcDriver>()},
+        std::vector<std::shared_ptr<db::Driver>>{
+            std::make_shared<db::SqliteDriver>(),
+            std::make_shared<db::OdbcDriver>(databaseTimeouts(config))},
         [this] { return connectionString(environment_); });
     ui_ = makeUi(config);
     if (const auto file = config.get(setting::kTranscript)) {
@@ -113,6 +136,7 @@ Runtime::~Runtime() {
 
 bool Runtime::PesqConsumidor(const CallArguments& args,
                              const std::array<std::string*, kOutputCount>& outputs) {
+    database_->startCall();
     const bool result = till_->package().PesqConsumidor(args, outputs);
     recordTranscript();
     return result;

@@ -19,9 +19,10 @@ namespace consumidor {
 
 // Settings read from the environment or consumidor.conf.
 namespace setting {
-inline constexpr const char* kDatabase = "CONSUMIDOR_DB";            // connection string
-inline constexpr const char* kScript = "CONSUMIDOR_SCRIPT";          // scripted UI, else Qt
-inline constexpr const char* kTranscript = "CONSUMIDOR_TRANSCRIPT";  // where it records
+inline constexpr const char* kDatabase = "CONSUMIDOR_DB";                 // connection string
+inline constexpr const char* kDatabaseTimeout = "CONSUMIDOR_DB_TIMEOUT";  // seconds
+inline constexpr const char* kScript = "CONSUMIDOR_SCRIPT";               // scripted UI, else Qt
+inline constexpr const char* kTranscript = "CONSUMIDOR_TRANSCRIPT";       // where it records
 inline constexpr const char* kDisplay = "CONSUMIDOR_DISPLAY";  // serial:DEV[:BAUD] | file:PATH
 inline constexpr const char* kTerminalKeyboard = "CONSUMIDOR_TECLADO_POS";  // "S"
 inline constexpr const char* kSecret = "CONSUMIDOR_SECRET";                 // scrambling secret

@@ -4,24 +4,29 @@
 #include <sqlext.h>
 
 #include <array>
+#include <type_traits>
 
 #include "db/SqlScanner.h"
 #include "db/odbc/OdbcDiagnostics.h"
 #include "db/odbc/OdbcDialect.h"
 #include "db/odbc/OdbcStatement.h"
+#include "db/odbc/SessionSocket.h"
 
 namespace consumidor::db {
 
 namespace {
 
-// The till waits while it connects: an unreachable server must not hold it for long.
-constexpr SQLULEN loginTimeoutSeconds = 10;
 // Bound on kept statements: the catalogue is a few dozen texts; anything beyond is ad hoc.
 constexpr std::size_t maxCachedStatements = 256;
+// How much longer than the statement timeout a call may wait before its socket is cut: time
+// for the server's own cancellation to arrive, which keeps the session.
+constexpr std::chrono::seconds answerGrace{1};
 
-void connect(const OdbcHandle& connection, const std::string& connectionString) {
+// The till waits while it connects: an unreachable server must not hold it for long.
+void connect(const OdbcHandle& connection, const std::string& connectionString,
+             std::chrono::seconds timeout) {
     check(SQLSetConnectAttr(connection.get(), SQL_ATTR_LOGIN_TIMEOUT,
-                            reinterpret_cast<SQLPOINTER>(loginTimeoutSeconds), 0),
+                            reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeout.count())), 0),
           connection, "Cannot connect to the database");
     std::string text = connectionString;
     check(SQLDriverConnect(connection.get(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
@@ -48,27 +53,94 @@ Dialect dialectOf(const OdbcHandle& connection) {
                     "' is not supported: use PostgreSQL, Microsoft SQL Server, Oracle or SQLite");
 }
 
+// The driver's report of a statement the server or the driver gave up on at the timeout.
+bool timedOut(const OdbcError& e) {
+    for (const auto& d : e.diagnostics()) {
+        if (d.state == "HYT00" || d.state == "HYT01" || d.state == "57014") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Arms the watchdog for one call and disarms it however the call ends.
+class WatchedCall {
+public:
+    WatchedCall(SessionWatchdog* watchdog, std::chrono::seconds timeout)
+        : watchdog_(timeout.count() > 0 ? watchdog : nullptr) {
+        if (watchdog_ != nullptr) {
+            watchdog_->arm(std::chrono::steady_clock::now() + timeout + answerGrace);
+        }
+    }
+    ~WatchedCall() { finish(); }
+    WatchedCall(const WatchedCall&) = delete;
+    WatchedCall& operator=(const WatchedCall&) = delete;
+
+    // Whether the watchdog cut the session during the call.
+    bool finish() {
+        if (watchdog_ != nullptr) {
+            cut_ = watchdog_->disarm() || cut_;
+            watchdog_ = nullptr;
+        }
+        return cut_;
+    }
+
+private:
+    SessionWatchdog* watchdog_;
+    bool cut_ = false;
+};
+
 }  // namespace
 
-OdbcConnection::OdbcConnection(const std::string& connectionString)
+OdbcConnection::OdbcConnection(const std::string& connectionString, OdbcTimeouts timeouts)
     : environment_(HandleKind::Environment, nullptr),
-      connection_(HandleKind::Connection, &environment_) {
-    connect(connection_, connectionString);
+      connection_(HandleKind::Connection, &environment_),
+      statementTimeout_(timeouts.statement) {
+    const auto socketsBefore = openTcpSockets();
+    connect(connection_, connectionString, timeouts.connect);
+    if (auto socket = socketOpenedSince(socketsBefore)) {
+        enableKeepalives(*socket);
+        watchdog_ = std::make_unique<SessionWatchdog>(*socket);
+    }
     dialect_ = dialectOf(connection_);
 }
 
 // A transaction left open (its rollback failed) would make the driver refuse to disconnect.
 OdbcConnection::~OdbcConnection() {
+    watchdog_.reset();
     statements_.clear();
     SQLEndTran(SQL_HANDLE_DBC, connection_.get(), SQL_ROLLBACK);
 }
 
 template <class Action>
 auto OdbcConnection::noticingLostConnection(Action action) {
+    WatchedCall call(watchdog_.get(), statementTimeout_);
     try {
-        return action();
+        auto finished = [&] { broken_ = call.finish() || broken_; };
+        if constexpr (std::is_void_v<decltype(action())>) {
+            action();
+            finished();
+        } else {
+            auto result = action();
+            finished();
+            return result;
+        }
     } catch (const OdbcError& e) {
+        if (call.finish()) {
+            broken_ = true;
+            throw DataError("The database server did not answer within " +
+                            std::to_string(statementTimeout_.count()) +
+                            " s: the statement was abandoned and the next one connects anew");
+        }
         broken_ = broken_ || e.connectionLost() || serverReportsDead();
+        if (timedOut(e)) {
+            throw DataError("The database server did not finish the statement within " +
+                            std::to_string(statementTimeout_.count()) + " s: " + e.what());
+        }
+        throw;
+    } catch (...) {
+        // Any other failure (reading a value, say) still leaves a cut session unusable.
+        broken_ = call.finish() || broken_;
         throw;
     }
 }
@@ -122,7 +194,7 @@ OdbcStatement& OdbcConnection::prepared(const std::string& sql) {
     if (auto it = statements_.find(sql); it != statements_.end()) {
         return *it->second;
     }
-    auto statement = std::make_unique<OdbcStatement>(connection_, sql);
+    auto statement = std::make_unique<OdbcStatement>(connection_, sql, statementTimeout_);
     if (statements_.size() >= maxCachedStatements) {
         statements_.clear();
     }
@@ -131,6 +203,7 @@ OdbcStatement& OdbcConnection::prepared(const std::string& sql) {
 
 void OdbcConnection::executeDirect(std::string_view sql) {
     OdbcHandle statement(HandleKind::Statement, &connection_);
+    limitDuration(statement, statementTimeout_);
     std::string text(sql);
     SQLRETURN rc = SQLExecDirect(statement.get(), reinterpret_cast<SQLCHAR*>(text.data()),
                                  static_cast<SQLINTEGER>(text.size()));

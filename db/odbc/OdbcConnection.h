@@ -6,7 +6,15 @@
 // When the server goes away (it restarted, the session was ended, the network dropped) the
 // statement that met it fails with the driver's message and the connection reports itself
 // broken, so that the database connects anew for the next statement.
+//
+// Every call that reaches the server is bounded by the statement timeout: the driver asks
+// the server to give up on a statement that runs longer (the session goes on), and a watchdog
+// on the session's TCP socket cuts a call that still has no answer a moment later (a server
+// that stopped answering, a network that dropped): the call fails with a message naming the
+// timeout and the connection reports itself broken. Keepalives on that socket notice a
+// server that vanished while the session was idle.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,13 +26,20 @@
 namespace consumidor::db {
 
 class OdbcStatement;
+class SessionWatchdog;
+
+// How long the till waits for the server. Zero leaves that wait unbounded.
+struct OdbcTimeouts {
+    std::chrono::seconds connect{10};   // to reach the server and log in
+    std::chrono::seconds statement{5};  // for each statement's answer: lookups are quick
+};
 
 class OdbcConnection : public Connection {
 public:
     // Connects without ever prompting; throws DataError with the driver's diagnostics (never
     // the connection string, which holds credentials) when it cannot, or when the server is
     // not one the statement catalogue has texts for.
-    explicit OdbcConnection(const std::string& connectionString);
+    explicit OdbcConnection(const std::string& connectionString, OdbcTimeouts timeouts = {});
     ~OdbcConnection() override;
     OdbcConnection(const OdbcConnection&) = delete;
     OdbcConnection& operator=(const OdbcConnection&) = delete;
@@ -55,7 +70,11 @@ private:
     OdbcHandle environment_;
     OdbcHandle connection_;  // disconnects when it goes
     Dialect dialect_ = Dialect::PostgreSQL;
+    std::chrono::seconds statementTimeout_;
     bool broken_ = false;
+    // Declared after the connection: it stops watching before the session disconnects.
+    // None when the session's socket could not be told apart (a local socket, say).
+    std::unique_ptr<SessionWatchdog> watchdog_;
     // Declared after the connection so that statements are freed before it disconnects.
     std::unordered_map<std::string, std::unique_ptr<OdbcStatement>> statements_;
 };

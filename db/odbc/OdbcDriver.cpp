@@ -45,7 +45,7 @@ bool OdbcDriver::accepts(std::string_view connectionString) const {
 }
 
 std::unique_ptr<Connection> OdbcDriver::connect(const std::string& connectionString) {
-    return std::make_unique<OdbcConnection>(connectionString);
+    return std::make_unique<OdbcConnection>(connectionString, timeouts_);
 }
 
 }  // namespace consumidor::db

@@ -12,14 +12,21 @@
 #include <string_view>
 
 #include "db/Connection.h"
+#include "db/odbc/OdbcConnection.h"
 
 namespace consumidor::db {
 
 class OdbcDriver : public Driver {
 public:
+    // Its connections wait for the server at most this long.
+    explicit OdbcDriver(OdbcTimeouts timeouts = {}) : timeouts_(timeouts) {}
+
     bool accepts(std::string_view connectionString) const override;
     // Returns an OdbcConnection; throws DataError when the server cannot be reached.
     std::unique_ptr<Connection> connect(const std::string& connectionString) override;
+
+private:
+    OdbcTimeouts timeouts_;
 };
 
 }  // namespace consumidor::db

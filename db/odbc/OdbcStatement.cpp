@@ -1,6 +1,7 @@
 #include "db/odbc/OdbcStatement.h"
 
 #include <sql.h>
+#include <sqlext.h>
 
 #include <algorithm>
 
@@ -27,8 +28,16 @@ private:
 
 }  // namespace
 
-OdbcStatement::OdbcStatement(const OdbcHandle& connection, std::string_view sql)
+void limitDuration(const OdbcHandle& statement, std::chrono::seconds timeout) {
+    // A refusal (or "option value changed") leaves the driver's own behaviour: not an error.
+    SQLSetStmtAttr(statement.get(), SQL_ATTR_QUERY_TIMEOUT,
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeout.count())), 0);
+}
+
+OdbcStatement::OdbcStatement(const OdbcHandle& connection, std::string_view sql,
+                             std::chrono::seconds timeout)
     : sql_(toPositional(sql)), handle_(HandleKind::Statement, &connection) {
+    limitDuration(handle_, timeout);
     check(SQLPrepare(handle_.get(), reinterpret_cast<SQLCHAR*>(sql_.text.data()),
                      static_cast<SQLINTEGER>(sql_.text.size())),
           handle_);

@@ -2,6 +2,7 @@
 // One prepared ODBC statement, kept for reuse: its ":NAME" markers became "?" once, when it
 // was prepared, and each run binds the values by name again.
 
+#include <chrono>
 #include <string_view>
 
 #include "db/Connection.h"
@@ -12,8 +13,9 @@ namespace consumidor::db {
 
 class OdbcStatement {
 public:
-    // Prepares the statement on the connection; throws DataError with the server's reason.
-    OdbcStatement(const OdbcHandle& connection, std::string_view sql);
+    // Prepares the statement on the connection, each run bounded by the timeout (zero: no
+    // bound); throws DataError with the server's reason.
+    OdbcStatement(const OdbcHandle& connection, std::string_view sql, std::chrono::seconds timeout);
 
     // Binds (a marker whose name params lacks binds null), runs and fetches every row.
     DataSet query(const Params& params);
@@ -26,5 +28,9 @@ private:
     PositionalSql sql_;
     OdbcHandle handle_;
 };
+
+// Asks the driver to give up on the statement's runs after the timeout (zero: never). A
+// driver that cannot bound statements keeps running them unbounded.
+void limitDuration(const OdbcHandle& statement, std::chrono::seconds timeout);
 
 }  // namespace consumidor::db

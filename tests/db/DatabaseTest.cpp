@@ -97,6 +97,40 @@ TEST_F(DatabaseTest, FailedConnectLeavesItClosedAndTheNextStatementTriesAgain) {
                                       "session", "after"));
 }
 
+// Within one host call the statements after a failed connect fail at once with its error;
+// the next call tries again.
+TEST_F(DatabaseTest, WithinACallAFailedConnectIsTriedOnce) {
+    r.failuresLeft = 2;
+    for (int call = 0; call < 2; ++call) {
+        db.startCall();
+        for (int statement = 0; statement < 3; ++statement) {
+            try {
+                db.connection();
+                ADD_FAILURE() << "connected while the server is unreachable";
+            } catch (const DataError& e) {
+                EXPECT_THAT(e.what(), HasSubstr("server unreachable"));
+            }
+        }
+    }
+    db.startCall();
+    db.connection();
+    EXPECT_TRUE(db.connected());
+    EXPECT_THAT(r.events, ElementsAre("before", "source", "connect", "before", "source", "connect",
+                                      "before", "source", "connect", "session", "after"));
+}
+
+// A connect that succeeded leaves no failure behind for a later loss within the call.
+TEST_F(DatabaseTest, FailedConnectOfAnEarlierCallIsForgotten) {
+    r.failuresLeft = 1;
+    db.startCall();
+    EXPECT_THROW(db.connection(), DataError);
+    db.startCall();
+    db.connection();
+    db.connection();
+    EXPECT_THAT(r.events, ElementsAre("before", "source", "connect", "before", "source", "connect",
+                                      "session", "after"));
+}
+
 TEST_F(DatabaseTest, FailingAfterConnectHookLeavesItClosed) {
     db.afterConnect = [] { throw DataError("session refused"); };
     EXPECT_THROW(db.connection(), DataError);
