@@ -22,8 +22,8 @@ public:
     SqliteCentral()
         : path_((dir_ / "central.db").string()),
           db_({std::make_shared<db::SqliteDriver>()}, [this] { return "sqlite:" + path_; }) {
-        db::SqliteConnection(path_).executeScript(
-            std::string(db::schemaScript(db::Dialect::SQLite)));
+        db::SqliteConnection(path_, db::SqliteConnection::OpenMode::CreateWhenMissing)
+            .executeScript(std::string(db::schemaScript(db::Dialect::SQLite)));
     }
 
     db::Database& db() override { return db_; }

@@ -63,7 +63,7 @@ protected:
              "11222333000181", "J"},
             {"C000002", "HOSP", "N", "Hospital Modelo S.A.", "Hospital Modelo", "52998224725", "F"},
         };
-        db::SqliteConnection(databaseFile())
+        db::SqliteConnection(databaseFile(), db::SqliteConnection::OpenMode::CreateWhenMissing)
             .executeScript(std::string(db::schemaScript(db::Dialect::SQLite)));
     }
 
