@@ -2,6 +2,7 @@
 
 #include <errno.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -38,7 +39,17 @@ std::unique_ptr<platform::CustomerDisplay> makeDisplay(const Config& config) {
         const bool hasBaud = colon != std::string::npos && colon > 0;
         const std::string device = hasBaud ? rest.substr(0, colon) : rest;
         const int baud = hasBaud ? std::stoi(rest.substr(colon + 1)) : 9600;
-        return std::make_unique<platform::peripherals::SerialCustomerDisplay>(device, baud);
+        try {
+            return std::make_unique<platform::peripherals::SerialCustomerDisplay>(device, baud);
+        } catch (const std::exception& e) {
+            // The display is an accessory: without it the consumers are still identified, and
+            // what it would show is kept in memory. Logged once, as the process sets up once.
+            std::fprintf(stderr,
+                         "consumidor: falha no visor do cliente, a identificação segue sem ele: "
+                         "%s\n",
+                         e.what());
+            return std::make_unique<platform::peripherals::RecordingCustomerDisplay>();
+        }
     }
     if (value.starts_with("file:")) {
         return std::make_unique<platform::peripherals::RecordingCustomerDisplay>(

@@ -97,7 +97,7 @@ protected:
                                  .scrambler = scrambler,
                                  .home = home.path(),
                                  .applicationTitle = "pos-host",
-                                 .display = &display,
+                                 .display = otherDisplay != nullptr ? otherDisplay : &display,
                                  .terminalKeyboard = terminalKeyboard,
                                  .badgeReaders = badgeReaders,
                                  .pinPad = pinPad,
@@ -139,6 +139,7 @@ protected:
     std::array<std::string, kOutputCount> hostOutputs;  // what the host passes in
     bool terminalKeyboard = false;                      // the till has the POS keyboard
     platform::peripherals::RecordingCustomerDisplay display;
+    platform::CustomerDisplay* otherDisplay = nullptr;  // when set, the till's display instead
     // Devices and services of the till; null ones are absent (the wiring's stand-ins).
     platform::BadgeReaders* badgeReaders = nullptr;
     platform::PinPad* pinPad = nullptr;
