@@ -31,6 +31,10 @@ public:
         static_cast<db::SqliteConnection&>(db_.connection()).executeScript(sql);
     }
     db::Dialect dialect() const override { return db::Dialect::SQLite; }
+    std::shared_ptr<db::Driver> driver() const override {
+        return std::make_shared<db::SqliteDriver>();
+    }
+    std::string connectionString() const override { return "sqlite:" + path_; }
 
 private:
     TempDir dir_;
@@ -96,6 +100,10 @@ public:
         static_cast<db::OdbcConnection&>(db_.connection()).executeScript(sql);
     }
     db::Dialect dialect() const override { return db::Dialect::PostgreSQL; }
+    std::shared_ptr<db::Driver> driver() const override {
+        return std::make_shared<db::OdbcDriver>();
+    }
+    std::string connectionString() const override { return connectionString_; }
 
 private:
     PostgresSchema schema_;  // declared first: dropped after the database has disconnected

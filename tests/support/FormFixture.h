@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,9 +88,11 @@ protected:
     // Starts the till on another UI adapter, which the test keeps alive.
     void startWith(platform::Ui& tillUi) {
         writeParameters();
-        database = std::make_unique<db::Database>(
-            std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>()},
-            [this] { return "sqlite:" + databaseFile(); });
+        database = makeDatabase ? makeDatabase()
+                                : std::make_unique<db::Database>(
+                                      std::vector<std::shared_ptr<db::Driver>>{
+                                          std::make_shared<db::SqliteDriver>()},
+                                      [this] { return "sqlite:" + databaseFile(); });
         till = std::make_unique<wiring::Till>(
             wiring::TillAdapters{.ui = tillUi,
                                  .database = *database,
@@ -140,6 +143,8 @@ protected:
     bool terminalKeyboard = false;                      // the till has the POS keyboard
     platform::peripherals::RecordingCustomerDisplay display;
     platform::CustomerDisplay* otherDisplay = nullptr;  // when set, the till's display instead
+    // When set, makes the till's database instead of the SQLite file of databaseFile().
+    std::function<std::unique_ptr<db::Database>()> makeDatabase;
     // Devices and services of the till; null ones are absent (the wiring's stand-ins).
     platform::BadgeReaders* badgeReaders = nullptr;
     platform::PinPad* pinPad = nullptr;
