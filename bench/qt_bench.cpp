@@ -90,7 +90,7 @@ public:
     Till() {
         std::string pattern = (fs::temp_directory_path() / "consumidor-qt-bench-XXXXXX").string();
         home_ = mkdtemp(pattern.data());
-        db::SqliteConnection central(database());
+        db::SqliteConnection central(database(), db::SqliteConnection::OpenMode::CreateWhenMissing);
         central.executeScript(std::string(db::schemaScript(db::Dialect::SQLite)));
         central.executeScript(fileText(CONSUMIDOR_BENCH_CENTRAL_DATA));
         form::TerminalParameters params;

@@ -3,6 +3,7 @@
 
 #include "consumer/Identification.h"
 #include "core/Text.h"
+#include "db/Connection.h"
 
 namespace consumidor::consumer {
 
@@ -18,8 +19,8 @@ std::string externalCompanyCode(const std::string& company) {
 }  // namespace
 
 // True when the ordinary insertion wrote the consumer. A code already registered for the
-// default client, missing branch defaults and database errors end with a notice; nothing
-// is then written.
+// default client (found by the check, or registered by another till before the insert),
+// missing branch defaults and database errors end with a notice; nothing is then written.
 bool Identification::InsertConsumidor(const std::string& code) {
     try {
         qryClientePrin_.close();
@@ -36,18 +37,25 @@ bool Identification::InsertConsumidor(const std::string& code) {
             return false;
         }
         bool inserted = false;
-        database().transaction([&] {
-            adqPesqCons_.close();
-            adqPesqCons_.setParam("P_CDCLIENTE",
-                                  qryClientePrin_.fieldByName("CDCLIENTE").asString());
-            adqPesqCons_.setParam("P_CDCONSUMIDOR", Ajusta(code, 21));
-            adqPesqCons_.open();
-            if (!adqPesqCons_.isEmpty()) {
-                return;
-            }
-            insertConsumer(Ajusta(code, 21), ordinaryRow(code));
-            inserted = true;
-        });
+        try {
+            database().transaction([&] {
+                adqPesqCons_.close();
+                adqPesqCons_.setParam("P_CDCLIENTE",
+                                      qryClientePrin_.fieldByName("CDCLIENTE").asString());
+                adqPesqCons_.setParam("P_CDCONSUMIDOR", Ajusta(code, 21));
+                adqPesqCons_.open();
+                if (!adqPesqCons_.isEmpty()) {
+                    return;
+                }
+                insertConsumer(Ajusta(code, 21), ordinaryRow(code));
+                inserted = true;
+            });
+        } catch (const db::DuplicateKey&) {
+            // Another till registered the code between the check and the insert (a server
+            // that does not serialise the two transactions refuses the second row): the code
+            // is taken, as if the check had found it.
+            inserted = false;
+        }
         if (!inserted) {
             Aviso(Msg("CD_CONS_CAD"));
             stConsumidor_.clear();

@@ -21,6 +21,15 @@ std::string_view dialectName(Dialect d);  // "sqlite", "postgresql", "mssql", "o
 // several places of a statement binds its one value to each of them.
 using Params = std::vector<std::pair<std::string, Value>>;
 
+// A statement would have written a row whose primary key or unique key another row holds
+// already (another till registered the same code in between, for instance). Every adapter
+// raises this for that failure alone, whatever the server, so that callers can tell it from
+// the others; the message is the server's.
+class DuplicateKey : public DataError {
+public:
+    using DataError::DataError;
+};
+
 class Connection {
 public:
     virtual ~Connection() = default;
@@ -31,7 +40,8 @@ public:
     // ":NAME" markers; every marker must have a value in params (unbound names bind null).
     virtual DataSet query(const std::string& sql, const Params& params) = 0;
 
-    // Runs a statement that returns no rows; returns the number of rows changed.
+    // Runs a statement that returns no rows; returns the number of rows changed. Throws
+    // DuplicateKey when it breaks a primary or unique key, DataError for any other failure.
     virtual long long execute(const std::string& sql, const Params& params) = 0;
 
     // Session settings applied once right after connecting.

@@ -66,10 +66,17 @@ bool Package::PesqConsumidor(const CallArguments& args,
     return result;
 }
 
+// The customer display is an accessory: when it fails (unplugged, switched off) the
+// consumer is identified without it, and the fault is logged once.
 void Package::showCallDisplay(const std::string& mode) {
-    if (displayOk_ && mode != messages_.Msg("Carga")) {
+    if (!displayOk_ || mode == messages_.Msg("Carga")) {
+        return;
+    }
+    try {
         display_.clear();
         display_.write(messages_.Msg("InfCon"), 1, 1, 1, 0);
+    } catch (const std::exception& e) {
+        logDisplayFault(e.what());
     }
 }
 
@@ -87,6 +94,18 @@ void Package::showClosingDisplay(const std::string& mode) {
     } catch (const std::exception& e) {
         reportError(e.what());
     }
+}
+
+// Written where a host's operator support looks, as the plug-in's set-up errors are; only the
+// first fault, so that a display left unplugged does not fill the log call after call.
+void Package::logDisplayFault(const std::string& text) noexcept {
+    if (displayFaultLogged_) {
+        return;
+    }
+    displayFaultLogged_ = true;
+    std::fprintf(stderr,
+                 "consumidor: falha no visor do cliente, a identificação segue sem ele: %s\n",
+                 text.c_str());
 }
 
 void Package::reportError(const std::string& text) noexcept {

@@ -30,6 +30,7 @@ public:
 private:
     void showCallDisplay(const std::string& mode);
     void showClosingDisplay(const std::string& mode);
+    void logDisplayFault(const std::string& text) noexcept;
     void reportError(const std::string& text) noexcept;
 
     FormFactory factory_;
@@ -39,6 +40,7 @@ private:
     TfrmInfConsumidor*& formSlot_;
     bool& displayOk_;
     std::unique_ptr<TfrmInfConsumidor> form_;
+    bool displayFaultLogged_ = false;
 };
 
 }  // namespace consumidor

@@ -63,7 +63,8 @@ void removeDatabase(const fs::path& file) {
 }
 
 void writeSqliteFile(const fs::path& file, long long consumers) {
-    db::SqliteConnection connection(file.string());
+    db::SqliteConnection connection(file.string(),
+                                    db::SqliteConnection::OpenMode::CreateWhenMissing);
     generateCentral(db::Dialect::SQLite, consumers,
                     [&connection](const std::string& script) { connection.executeScript(script); });
 }

@@ -93,7 +93,8 @@ void writeDatabase(const fs::path& home) {
     fs::remove(file);
     fs::remove(fs::path(file.string() + "-wal"));
     fs::remove(fs::path(file.string() + "-shm"));
-    db::SqliteConnection connection(file.string());
+    db::SqliteConnection connection(file.string(),
+                                    db::SqliteConnection::OpenMode::CreateWhenMissing);
     connection.executeScript(std::string(db::schemaScript(db::Dialect::SQLite)));
     for (const EmbeddedFile& f : demoFiles()) {
         connection.executeScript(std::string(f.text));

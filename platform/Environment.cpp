@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
 
@@ -36,6 +37,41 @@ std::string_view trimBlanks(std::string_view text) {
     // The line itself is not quoted: it may hold a password.
     throw std::runtime_error("configuration file '" + file.string() + "', line " +
                              std::to_string(lineNumber) + ": " + problem);
+}
+
+// A setting's value the module cannot use: the message names the setting, repeats the value
+// and says what is expected.
+[[noreturn]] void throwInvalid(const std::string& name, const std::string& value,
+                               const std::string& expected) {
+    throw std::runtime_error(name + " inválido (\"" + value + "\"): " + expected);
+}
+
+std::string baudRateList() {
+    std::string list;
+    const std::size_t count = std::size(kDisplayBaudRates);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) {
+            list += i + 1 == count ? " ou " : ", ";
+        }
+        list += std::to_string(kDisplayBaudRates[i]);
+    }
+    return list;
+}
+
+// The baud rate written in a display setting, or nothing when it is not one of the rates a
+// display may be set to (digits only: no sign, blank or unit).
+std::optional<int> displayBaudRate(std::string_view text) {
+    if (text.empty() || text.size() > 6 ||
+        text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const int baud = std::stoi(std::string(text));
+    for (int rate : kDisplayBaudRates) {
+        if (rate == baud) {
+            return baud;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -91,6 +127,60 @@ std::optional<std::string> Config::get(const std::string& name) const {
 
 std::string Config::value(const std::string& name, const std::string& fallback) const {
     return get(name).value_or(fallback);
+}
+
+bool Config::yesNo(const std::string& name, bool fallback) const {
+    const auto text = get(name);
+    if (!text || text->empty()) {
+        return fallback;
+    }
+    if (*text == "S" || *text == "N") {
+        return *text == "S";
+    }
+    throwInvalid(name, *text, "use S (sim) ou N (não)");
+}
+
+DisplaySetting Config::display(const std::string& name) const {
+    constexpr std::string_view kSerial = "serial:";
+    constexpr std::string_view kFile = "file:";
+    const std::string value = this->value(name, "");
+    DisplaySetting setting;
+    if (value.empty()) {
+        return setting;
+    }
+    if (value.starts_with(kSerial)) {
+        // The baud rate follows the device's last colon.
+        const std::string rest = value.substr(kSerial.size());
+        const auto colon = rest.rfind(':');
+        const bool hasBaud = colon != std::string::npos && colon > 0;
+        setting.kind = DisplaySetting::Kind::Serial;
+        setting.target = hasBaud ? rest.substr(0, colon) : rest;
+        if (setting.target.empty()) {
+            throwInvalid(name, value,
+                         "falta o dispositivo; use serial:DISPOSITIVO[:VELOCIDADE], por exemplo "
+                         "serial:/dev/ttyUSB0:9600");
+        }
+        if (hasBaud) {
+            const auto baud = displayBaudRate(std::string_view(rest).substr(colon + 1));
+            if (!baud) {
+                throwInvalid(name, value,
+                             "a velocidade depois do dispositivo deve ser " + baudRateList() +
+                                 "; use serial:DISPOSITIVO[:VELOCIDADE], por exemplo "
+                                 "serial:/dev/ttyUSB0:9600");
+            }
+            setting.baud = *baud;
+        }
+        return setting;
+    }
+    if (value.starts_with(kFile)) {
+        setting.kind = DisplaySetting::Kind::File;
+        setting.target = value.substr(kFile.size());
+        if (setting.target.empty()) {
+            throwInvalid(name, value, "falta o arquivo; use file:ARQUIVO");
+        }
+        return setting;
+    }
+    throwInvalid(name, value, "use serial:DISPOSITIVO[:VELOCIDADE] ou file:ARQUIVO");
 }
 
 Environment Environment::discover() {

@@ -3,6 +3,7 @@
 #include <errno.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -33,25 +34,30 @@ std::unique_ptr<platform::Ui> makeUi(const Config& config) {
 }
 
 // "serial:/dev/ttyUSB0:9600" drives a display on a serial port; "file:PATH" records what
-// would be shown; without a setting the display is recorded in memory only.
+// would be shown; without a setting the display is recorded in memory only. A malformed
+// setting throws, naming it and the form expected.
 std::unique_ptr<platform::CustomerDisplay> makeDisplay(const Config& config) {
-    const std::string value = config.value(setting::kDisplay, "");
-    if (value.starts_with("serial:")) {
-        const std::string rest = value.substr(7);
-        const auto colon = rest.rfind(':');
-        const bool hasBaud = colon != std::string::npos && colon > 0;
-        const std::string device = hasBaud ? rest.substr(0, colon) : rest;
-        const int baud = hasBaud ? std::stoi(rest.substr(colon + 1)) : 9600;
-        return std::make_unique<platform::peripherals::SerialCustomerDisplay>(device, baud);
-    }
-    if (value.starts_with("file:")) {
-        return std::make_unique<platform::peripherals::RecordingCustomerDisplay>(
-            fs::path(value.substr(5)));
-    }
-    if (!value.empty()) {
-        throw std::runtime_error(
-            "CONSUMIDOR_DISPLAY inválido: use serial:DISPOSITIVO[:VELOCIDADE] "
-            "ou file:ARQUIVO");
+    const platform::DisplaySetting setting = config.display(setting::kDisplay);
+    switch (setting.kind) {
+        case platform::DisplaySetting::Kind::Serial:
+            try {
+                return std::make_unique<platform::peripherals::SerialCustomerDisplay>(
+                    setting.target, setting.baud);
+            } catch (const std::exception& e) {
+                // The display is an accessory: without it the consumers are still identified,
+                // and what it would show is kept in memory. Logged once, as the process sets
+                // up once.
+                std::fprintf(stderr,
+                             "consumidor: falha no visor do cliente, a identificação segue sem "
+                             "ele: %s\n",
+                             e.what());
+                return std::make_unique<platform::peripherals::RecordingCustomerDisplay>();
+            }
+        case platform::DisplaySetting::Kind::File:
+            return std::make_unique<platform::peripherals::RecordingCustomerDisplay>(
+                fs::path(setting.target));
+        case platform::DisplaySetting::Kind::InMemory:
+            break;
     }
     return std::make_unique<platform::peripherals::RecordingCustomerDisplay>();
 }
@@ -112,15 +118,14 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
     scrambler_ = std::make_unique<platform::crypto::AesScrambler>(*secret);
 
     till_ = std::make_unique<wiring::Till>(
-        wiring::TillAdapters{
-            .ui = *ui_,
-            .database = *database_,
-            .messages = *messages_,
-            .scrambler = *scrambler_,
-            .home = environment_.home,
-            .applicationTitle = applicationTitle(),
-            .display = display_.get(),
-            .terminalKeyboard = config.value(setting::kTerminalKeyboard, "N") == "S"},
+        wiring::TillAdapters{.ui = *ui_,
+                             .database = *database_,
+                             .messages = *messages_,
+                             .scrambler = *scrambler_,
+                             .home = environment_.home,
+                             .applicationTitle = applicationTitle(),
+                             .display = display_.get(),
+                             .terminalKeyboard = config.yesNo(setting::kTerminalKeyboard, false)},
         formSlot, displayOk);
 }
 

@@ -31,8 +31,9 @@ inline constexpr const char* kSupportEmail = "CONSUMIDOR_EMAIL_SUPORTE";
 
 class Runtime {
 public:
-    // Throws with a clear message when a setting is unusable (no UI can be had, a display
-    // that cannot be opened, no scrambling secret).
+    // Throws with a clear message when a setting is unusable (no UI can be had, a malformed
+    // value, no scrambling secret). A serial display that cannot be opened is logged and left
+    // out: the consumers are identified without it.
     Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk);
     ~Runtime();
 

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "db/Connection.h"
 #include "db/CoreTypes.h"
 
 namespace consumidor::db {
@@ -37,7 +38,8 @@ std::vector<OdbcDiagnostic> diagnosticsOf(const OdbcHandle& handle) {
             return records;
         }
         records.push_back({reinterpret_cast<const char*>(state.data()),
-                           std::string(trimmed(reinterpret_cast<const char*>(message.data())))});
+                           std::string(trimmed(reinterpret_cast<const char*>(message.data()))),
+                           static_cast<long>(nativeError)});
     }
 }
 
@@ -54,9 +56,31 @@ bool OdbcError::connectionLost() const {
     return false;
 }
 
+bool isDuplicateKey(const std::vector<OdbcDiagnostic>& diagnostics) {
+    constexpr long kSqlServerKeyConstraint = 2627;
+    constexpr long kSqlServerUniqueIndex = 2601;
+    constexpr long kOracleUniqueConstraint = 1;
+    for (const auto& d : diagnostics) {
+        if (d.state == "23505") {
+            return true;
+        }
+        if (d.state == "23000" &&
+            (d.nativeError == kSqlServerKeyConstraint || d.nativeError == kSqlServerUniqueIndex ||
+             (d.nativeError == kOracleUniqueConstraint &&
+              d.message.find("ORA-00001") != std::string::npos))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void check(short returnCode, const OdbcHandle& handle, std::string_view context) {
     if (!SQL_SUCCEEDED(returnCode)) {
-        throw OdbcError(context, diagnosticsOf(handle));
+        std::vector<OdbcDiagnostic> diagnostics = diagnosticsOf(handle);
+        if (isDuplicateKey(diagnostics)) {
+            throw DuplicateKey(describe(context, diagnostics));
+        }
+        throw OdbcError(context, std::move(diagnostics));
     }
 }
 

@@ -13,8 +13,9 @@
 namespace consumidor::db {
 
 struct OdbcDiagnostic {
-    std::string state;    // the five-character SQLSTATE
-    std::string message;  // the driver's or server's text
+    std::string state;     // the five-character SQLSTATE
+    std::string message;   // the driver's or server's text
+    long nativeError = 0;  // the server's own error number
 };
 
 // The diagnostic records the last call on a handle left.
@@ -34,7 +35,14 @@ private:
     std::vector<OdbcDiagnostic> diagnostics_;
 };
 
-// Throws OdbcError with the handle's diagnostics unless the return code is a success.
+// Whether the diagnostics report a broken primary or unique key: SQLSTATE 23505 (PostgreSQL
+// and the drivers that follow SQL:2003), or the integrity class 23000 with the server's own
+// number for it (SQL Server 2627 for a key constraint and 2601 for a unique index, Oracle's
+// ORA-00001). Other integrity failures (a foreign key, a null) are not.
+bool isDuplicateKey(const std::vector<OdbcDiagnostic>& diagnostics);
+
+// Throws OdbcError with the handle's diagnostics unless the return code is a success;
+// DuplicateKey, with the same message, when they report a broken primary or unique key.
 void check(short returnCode, const OdbcHandle& handle, std::string_view context = {});
 
 }  // namespace consumidor::db

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -263,27 +264,50 @@ std::string schemaIndexStatement(std::string_view name) {
     return {};
 }
 
+// Whether an error met after the file opened comes from SQLite being unable to create or
+// initialise the files it keeps beside a database in write-ahead logging (-wal, -shm).
+bool companionFilesFailed(int extendedCode) {
+    return extendedCode == SQLITE_READONLY_CANTINIT || extendedCode == SQLITE_READONLY_DIRECTORY ||
+           extendedCode == SQLITE_READONLY_CANTLOCK || (extendedCode & 0xFF) == SQLITE_CANTOPEN;
+}
+
+std::string directoryOf(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
 }  // namespace
 
 void SqliteConnection::Closer::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);
 }
 
-SqliteConnection::SqliteConnection(const std::string& path) {
+SqliteConnection::SqliteConnection(const std::string& path, OpenMode mode) : path_(path) {
     sqlite3* handle = nullptr;
     // One connection is used by one thread at a time (the till's UI thread), so SQLite's own
     // per-call locking is pure cost.
-    int rc =
-        sqlite3_open_v2(path.c_str(), &handle,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (mode == OpenMode::CreateWhenMissing) {
+        flags |= SQLITE_OPEN_CREATE;
+    }
+    int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
     db_.reset(handle);
     if (rc != SQLITE_OK) {
+        std::error_code ignored;
+        if (mode == OpenMode::Existing && (rc & 0xFF) == SQLITE_CANTOPEN &&
+            !std::filesystem::exists(path, ignored)) {
+            throw DataError("Banco de dados não encontrado: " + path);
+        }
         std::string reason = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
         throw DataError("Cannot open the database '" + path + "': " + reason);
     }
     sqlite3_extended_result_codes(handle, 1);
     registerFunctions(handle);
-    upgradeCapitalIndexes();
+    try {
+        upgradeCapitalIndexes();
+    } catch (const DataError& error) {
+        rethrowSetUpFailure(error);
+    }
 }
 
 SqliteConnection::~SqliteConnection() = default;
@@ -300,9 +324,23 @@ void SqliteConnection::applySessionSettings() {
     sqlite3_busy_timeout(db_.get(), busyTimeoutMs);
     // Pages are read through a memory map and up to 64 MB of them kept, so listing a large
     // client's consumers does not copy every page through read().
-    executeScript(
-        "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA mmap_size=268435456; "
-        "PRAGMA cache_size=-65536;");
+    try {
+        executeScript(
+            "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA mmap_size=268435456; "
+            "PRAGMA cache_size=-65536;");
+    } catch (const DataError& error) {
+        rethrowSetUpFailure(error);
+    }
+}
+
+void SqliteConnection::rethrowSetUpFailure(const DataError& error) const {
+    if (!companionFilesFailed(sqlite3_extended_errcode(db_.get()))) {
+        throw error;
+    }
+    const std::string name = std::filesystem::path(path_).filename().string();
+    throw DataError("O banco de dados " + path_ + " não pode ser aberto: a pasta " +
+                    directoryOf(path_) + " não permite gravação, e o SQLite precisa criar nela " +
+                    "os arquivos " + name + "-wal e " + name + "-shm (" + error.what() + ")");
 }
 
 void SqliteConnection::begin() {

@@ -18,9 +18,15 @@ class SqliteStatement;
 
 class SqliteConnection : public Connection {
 public:
-    // Opens the file, creating it when absent, and brings the capital indexes of an older
-    // schema up to date; throws DataError when it cannot.
-    explicit SqliteConnection(const std::string& path);
+    // Whether opening may create the file. The module's connections open an existing
+    // database only: a database made empty by a mistyped path would fail later with "no such
+    // table"; the demo and the generator create theirs on purpose.
+    enum class OpenMode { Existing, CreateWhenMissing };
+
+    // Opens the file and brings the capital indexes of an older schema up to date; throws
+    // DataError when it cannot, naming the file when it is missing or when its directory
+    // takes no new files.
+    explicit SqliteConnection(const std::string& path, OpenMode mode = OpenMode::Existing);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -29,6 +35,8 @@ public:
     DataSet query(const std::string& sql, const Params& params) override;
     long long execute(const std::string& sql, const Params& params) override;
     // Write-ahead logging, a 5 s wait on a busy database, foreign keys enforced.
+    // Throws DataError naming the directory when it takes no new files, since write-ahead
+    // logging keeps two files (-wal, -shm) beside the database.
     void applySessionSettings() override;
     // Transactions take the write lock at once, so two tills drawing codes never deadlock.
     void begin() override;
@@ -48,7 +56,11 @@ private:
     // unicode_upper().
     std::vector<std::string> indexesWithAsciiUpper();
     void upgradeCapitalIndexes();
+    // Rethrows a failure met while setting the connection up, in the operator's words when
+    // it comes from a directory where SQLite cannot create its companion files.
+    [[noreturn]] void rethrowSetUpFailure(const DataError& error) const;
 
+    std::string path_;
     std::unique_ptr<sqlite3, Closer> db_;
     // Declared after the handle so that statements are finalised before it closes.
     std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> statements_;

@@ -5,7 +5,7 @@
 //   "sqlite:<path>"  any path, ":memory:" included (the prefix is case-blind);
 //   "<path>"         a plain path ending in ".db", ".sqlite" or ".db3" (case-blind) and
 //                    holding no ';', so that ODBC strings naming such a file are left to ODBC.
-// The file is created when it does not exist.
+// The file must exist: a missing one fails the connect with a message naming it.
 
 #include <memory>
 #include <string>

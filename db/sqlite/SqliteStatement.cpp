@@ -225,6 +225,10 @@ void SqliteStatement::readRow(DataSet::RowAppender& row) const {
 }
 
 void SqliteStatement::fail() const {
+    const int code = sqlite3_extended_errcode(db_);
+    if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE) {
+        throw DuplicateKey(sqlite3_errmsg(db_));
+    }
     throw DataError(sqlite3_errmsg(db_));
 }
 

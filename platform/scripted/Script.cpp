@@ -322,6 +322,10 @@ std::string Answer::describe() const {
     return {};
 }
 
+std::string Answer::describeMasked() const {
+    return kind == Kind::Text ? "text " + std::string(value.size(), '*') : describe();
+}
+
 Millis Item::end() const {
     const auto* typing = std::get_if<Typing>(&action);
     if (typing == nullptr || typing->characters.empty()) {

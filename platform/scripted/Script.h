@@ -110,6 +110,9 @@ struct Answer {
     std::vector<FieldValue> edits;  // Edit: at least one, each field once
     // The answer as written in the script, without "answer".
     std::string describe() const;
+    // The same with a typed text as one '*' per byte, as the keypad's record shows a masked
+    // request's answer: a text no keypad took may be a password, and nothing tells.
+    std::string describeMasked() const;
 };
 
 // One line of the script.

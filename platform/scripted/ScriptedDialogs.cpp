@@ -196,9 +196,10 @@ ScriptedUi::Reply ScriptedUi::replyFor(std::string_view dialog,
     }
     Answer answer = std::get<Answer>(std::move(item->action));
     if (std::find(fitting.begin(), fitting.end(), answer.kind) == fitting.end()) {
+        // Used up unused: a text stays masked, as an unused answer's note keeps it.
         return {std::nullopt,
-                std::string(dialog) + " cannot take 'answer " + answer.describe() + "' (line " +
-                    std::to_string(item->line) + ")",
+                std::string(dialog) + " cannot take 'answer " + answer.describeMasked() +
+                    "' (line " + std::to_string(item->line) + ")",
                 false};
     }
     return {std::move(answer), {}, false};

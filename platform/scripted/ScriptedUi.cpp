@@ -225,8 +225,9 @@ void ScriptedUi::runPosted() {
 }
 
 void ScriptedUi::deliverNextEvent() {
+    // The transcript may be written to a file: an unused text stays masked.
     for (const Item& unused : cursor_.skipAnswers()) {
-        note("unused answer '" + std::get<Answer>(unused.action).describe() + "' (line " +
+        note("unused answer '" + std::get<Answer>(unused.action).describeMasked() + "' (line " +
              std::to_string(unused.line) + ")");
     }
     const ScriptEvent event = cursor_.takeEvent();

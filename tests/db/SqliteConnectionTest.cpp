@@ -2,6 +2,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "db/SqliteDatabase.h"
 #include "db/sqlite/SqliteDriver.h"
@@ -153,9 +158,100 @@ TEST(SqliteDriver, UnopenableFileFailsTheConnect) {
         db.connection();
         ADD_FAILURE() << "opened a file in a missing directory";
     } catch (const DataError& e) {
-        EXPECT_THAT(e.what(), HasSubstr("unable to open"));
+        EXPECT_EQ(std::string(e.what()), "Banco de dados não encontrado: " + path);
     }
     EXPECT_FALSE(db.connected());
+}
+
+TEST(SqliteDriver, PathThatIsNoFileFailsTheConnect) {
+    test::TempDir dir;
+    const std::string path = (dir.path() / "central.db").string();
+    std::filesystem::create_directory(path);
+    Database db({std::make_shared<SqliteDriver>()}, [&] { return path; });
+    try {
+        db.connection();
+        ADD_FAILURE() << "opened a directory";
+    } catch (const DataError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("unable to open"));
+        EXPECT_THAT(e.what(), HasSubstr(path));
+    }
+    EXPECT_FALSE(db.connected());
+}
+
+TEST(SqliteDriver, MissingFileFailsTheConnectAndStaysMissing) {
+    test::TempDir dir;
+    const std::string path = (dir.path() / "central.db").string();
+    const std::string connectionStrings[] = {"sqlite:" + path, path};
+    for (const std::string& connectionString : connectionStrings) {
+        Database db({std::make_shared<SqliteDriver>()}, [&] { return connectionString; });
+        try {
+            db.connection();
+            ADD_FAILURE() << "opened a missing file through " << connectionString;
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()), "Banco de dados não encontrado: " + path);
+        }
+        EXPECT_FALSE(db.connected());
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    }
+}
+
+TEST(SqliteDriver, InMemoryDatabaseStillOpens) {
+    Database db({std::make_shared<SqliteDriver>()}, [] { return std::string("sqlite::memory:"); });
+    db.connection().execute("CREATE TABLE T (X INTEGER)", {});
+    EXPECT_EQ(db.connection().query("SELECT COUNT(*) AS N FROM T", {}).field(0).asInteger(), 0);
+}
+
+TEST(SqliteConnection, CreatesAMissingFileOnlyWhenAskedTo) {
+    test::TempDir dir;
+    const std::string path = (dir.path() / "new.db").string();
+    EXPECT_THROW(SqliteConnection{path}, DataError);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    SqliteConnection(path, SqliteConnection::OpenMode::CreateWhenMissing)
+        .executeScript("CREATE TABLE T (X INTEGER)");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    SqliteConnection existing(path);
+    EXPECT_EQ(existing.query("SELECT COUNT(*) AS N FROM T", {}).field(0).asInteger(), 0);
+}
+
+// Opens the database of a directory that takes no new files, as a user other than root (who
+// writes anywhere), and prints what the connect reported.
+void connectAsOrdinaryUser(const std::string& path) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+        std::fprintf(stderr, "cannot leave root\n");
+        std::exit(2);
+    }
+    Database db({std::make_shared<SqliteDriver>()}, [&] { return "sqlite:" + path; });
+    try {
+        db.connection().query("SELECT COUNT(*) AS N FROM FILIAL", {});
+        std::fprintf(stderr, "opened\n");
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+    std::exit(0);
+}
+
+TEST(SqliteDriverDeathTest, ReadOnlyDirectorySaysWriteAheadLoggingNeedsIt) {
+    test::TempDir dir;
+    const std::filesystem::path home = dir.path() / "home";
+    std::filesystem::create_directory(home);
+    const std::string path = (home / "consumidor.db").string();
+    // A database already in write-ahead logging, closed cleanly (no -wal or -shm left).
+    {
+        Database db({std::make_shared<SqliteDriver>()}, [&] { return "sqlite:" + path; });
+        SqliteConnection(path, SqliteConnection::OpenMode::CreateWhenMissing)
+            .executeScript("CREATE TABLE FILIAL (CDFILIAL TEXT)");
+        db.connection().execute("INSERT INTO FILIAL (CDFILIAL) VALUES ('0001')", {});
+    }
+    ASSERT_FALSE(std::filesystem::exists(path + "-shm"));
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(path.c_str(), 0666);
+    ::chmod(home.c_str(), 0555);
+    EXPECT_EXIT(connectAsOrdinaryUser(path), ::testing::ExitedWithCode(0),
+                "O banco de dados .*consumidor.db não pode ser aberto: a pasta .*home não "
+                "permite gravação, e o SQLite precisa criar nela os arquivos consumidor.db-wal "
+                "e consumidor.db-shm");
+    ::chmod(home.c_str(), 0755);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ public:
     SqliteDatabase()
         : path_((dir_.path() / "central.db").string()),
           db_({std::make_shared<SqliteDriver>()}, [this] { return "sqlite:" + path_; }) {
-        SqliteConnection setup(path_);
+        SqliteConnection setup(path_, SqliteConnection::OpenMode::CreateWhenMissing);
         setup.executeScript(std::string(schemaScript(Dialect::SQLite)));
     }
 

@@ -207,7 +207,7 @@ CREATE INDEX IX_LOCAL_EMAIL ON CONSUMIDOR (upper(DSEMAILCONS));
 class FormerSchemaTest : public ::testing::Test {
 protected:
     FormerSchemaTest() {
-        SqliteConnection setup(path());
+        SqliteConnection setup(path(), SqliteConnection::OpenMode::CreateWhenMissing);
         setup.executeScript(std::string(schemaScript(Dialect::SQLite)));
         setup.executeScript(kCentral);
         setup.executeScript(kFormerIndexes);

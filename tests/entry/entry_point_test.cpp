@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stdexcept>
+#include <string>
 
 #include "support/FormFixture.h"
+#include "support/TestData.h"
 
 namespace consumidor {
 namespace {
@@ -119,6 +122,42 @@ TEST_F(EntryPoint, TheDisplayShowsTheCallAndTheClosedTill) {
                 ElementsAre("clear", "write 1 1 1 0 Inf Consumidor:", "clear",
                             "write 1 1 1 0 Inf Consumidor:", "clear", "write 1 1 1 0 CAIXA FECHADO",
                             "write 2 5 0 0 01/01/2026"));
+}
+
+// A display that fails as an unplugged serial one does, counting what it was asked.
+class FailingDisplay : public platform::CustomerDisplay {
+public:
+    void clear() override {
+        ++attempts;
+        throw std::runtime_error("/dev/ttyUSB9: No such device");
+    }
+    void write(const std::string&, int, int, int, int) override {
+        ++attempts;
+        throw std::runtime_error("/dev/ttyUSB9: No such device");
+    }
+    int attempts = 0;
+};
+
+TEST_F(EntryPoint, AFailingDisplayIsLoggedOnceAndTheConsumerIsIdentified) {
+    sql(test::testDataText("identification.sql"));
+    params.DISPLAYOK = true;
+    FailingDisplay failing;
+    otherDisplay = &failing;
+    start("type 1234\n+10 key Enter\n+100 type 1234\n+10 key Enter");
+    ::testing::internal::CaptureStderr();
+    const test::CallResult first = call();
+    const test::CallResult second = call();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    for (const test::CallResult* r : {&first, &second}) {
+        EXPECT_TRUE(r->result);
+        EXPECT_EQ(r->output(5), "000000000000000001234");
+    }
+    EXPECT_EQ(failing.attempts, 2) << "each call tries the display once";
+    EXPECT_THAT(dialogs(), IsEmpty());
+    EXPECT_EQ(log,
+              "consumidor: falha no visor do cliente, a identificação segue sem ele: "
+              "/dev/ttyUSB9: No such device\n");
+    EXPECT_TRUE(displayOk);
 }
 
 TEST_F(EntryPoint, WithoutADisplayNoModeTouchesIt) {

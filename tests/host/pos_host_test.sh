@@ -43,6 +43,29 @@ refuses_broken_parameters() {
         grep -q "unreadable parameter file" "$home/err"
 }
 
+# An unplugged customer display is logged once and the consumer is identified anyway.
+identifies_without_the_display() {
+    local out
+    cp -r "$home/demo" "$home/nodisplay"
+    echo "CONSUMIDOR_DISPLAY=serial:$home/ttyUSB9" >>"$home/nodisplay/consumidor.conf"
+    out=$("$pos_host" call --home "$home/nodisplay" \
+        --script "$home/nodisplay/scripts/digitar.txt" 2>"$home/err") || return 1
+    grep -q '"result": true' <<<"$out" && grep -q '"Ana Souza"' <<<"$out" &&
+        [ "$(grep -c "falha no visor do cliente.*ttyUSB9" "$home/err")" -eq 1 ]
+}
+
+# A malformed setting ends the call with a message naming it and the value expected.
+refuses_a_bad_baud_rate() {
+    local out
+    cp -r "$home/demo" "$home/badbaud"
+    echo "CONSUMIDOR_DISPLAY=serial:/dev/ttyUSB0:96OO" >>"$home/badbaud/consumidor.conf"
+    out=$("$pos_host" call --home "$home/badbaud" \
+        --script "$home/badbaud/scripts/digitar.txt" 2>"$home/err") || return 1
+    grep -q '"result": false' <<<"$out" &&
+        grep -q 'CONSUMIDOR_DISPLAY inválido ("serial:/dev/ttyUSB0:96OO"): a velocidade' "$home/err" &&
+        ! grep -q stoi "$home/err"
+}
+
 refuses_missing_plugin() {
     ! "$pos_host" call --home "$home/demo" --plugin "$home/none.so" 2>"$home/err" &&
         grep -q "cannot load the plug-in" "$home/err"
@@ -54,6 +77,8 @@ check "no script leaves the form" cancels
 check "missing home" refuses_missing_home
 check "broken parameter file" refuses_broken_parameters
 check "missing plug-in" refuses_missing_plugin
+check "unplugged customer display" identifies_without_the_display
+check "bad baud rate" refuses_a_bad_baud_rate
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

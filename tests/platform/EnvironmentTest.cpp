@@ -79,6 +79,95 @@ TEST_F(ConfigTest, EnvironmentOverridesTheFileUnlessEmpty) {
     EXPECT_EQ(Config().value("CONSUMIDOR_TEST_ONLY_ENV", "fallback"), "set");
 }
 
+// A configuration holding one setting of the file, with no environment variable hiding it.
+struct OneSetting {
+    explicit OneSetting(const std::string& value) : unset(kName, std::nullopt) {
+        config.set(kName, value);
+    }
+    static constexpr const char* kName = "CONSUMIDOR_TEST_SETTING";
+    ScopedEnv unset;
+    Config config;
+};
+
+TEST(ConfigDisplayTest, ReadsEachFormOfTheSetting) {
+    using Kind = DisplaySetting::Kind;
+    const struct {
+        const char* value;
+        Kind kind;
+        const char* target;
+        int baud;
+    } cases[] = {
+        {"serial:/dev/ttyUSB0", Kind::Serial, "/dev/ttyUSB0", 9600},
+        {"serial:/dev/ttyUSB0:19200", Kind::Serial, "/dev/ttyUSB0", 19200},
+        {"serial:/dev/ttyS1:115200", Kind::Serial, "/dev/ttyS1", 115200},
+        {"serial:COM1:1200", Kind::Serial, "COM1", 1200},
+        {"file:/tmp/display.log", Kind::File, "/tmp/display.log", 9600},
+        {"", Kind::InMemory, "", 9600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const DisplaySetting setting = OneSetting(c.value).config.display(OneSetting::kName);
+        EXPECT_EQ(setting.kind, c.kind);
+        EXPECT_EQ(setting.target, c.target);
+        EXPECT_EQ(setting.baud, c.baud);
+    }
+    ScopedEnv unset(OneSetting::kName, std::nullopt);
+    EXPECT_EQ(Config().display(OneSetting::kName).kind, Kind::InMemory);
+}
+
+TEST(ConfigDisplayTest, AMalformedValueIsNamedWithWhatIsExpected) {
+    const std::string rates = "1200, 2400, 4800, 9600, 19200, 38400, 57600 ou 115200";
+    const struct {
+        const char* value;
+        std::string expected;
+    } cases[] = {
+        {"serial:/dev/ttyUSB0:96OO", "a velocidade depois do dispositivo deve ser " + rates},
+        {"serial:/dev/ttyUSB0:", "a velocidade depois do dispositivo deve ser " + rates},
+        {"serial:/dev/ttyUSB0:9601", "a velocidade depois do dispositivo deve ser " + rates},
+        {"serial:/dev/ttyUSB0:-9600", "a velocidade depois do dispositivo deve ser " + rates},
+        {"serial:/dev/ttyUSB0: 9600", "a velocidade depois do dispositivo deve ser " + rates},
+        {"serial:/dev/ttyUSB0:99999999999999999999",
+         "a velocidade depois do dispositivo deve ser " + rates},
+        {"serial:", "falta o dispositivo; use serial:DISPOSITIVO[:VELOCIDADE]"},
+        {"file:", "falta o arquivo; use file:ARQUIVO"},
+        {"usb:/dev/ttyACM0", "use serial:DISPOSITIVO[:VELOCIDADE] ou file:ARQUIVO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        try {
+            OneSetting(c.value).config.display(OneSetting::kName);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            const std::string message = e.what();
+            EXPECT_TRUE(message.starts_with(std::string(OneSetting::kName) + " inválido (\"" +
+                                            c.value + "\"): "))
+                << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(ConfigYesNoTest, TakesSOrNAndNamesAnyOtherValue) {
+    EXPECT_TRUE(OneSetting("S").config.yesNo(OneSetting::kName, false));
+    EXPECT_FALSE(OneSetting("N").config.yesNo(OneSetting::kName, true));
+    EXPECT_TRUE(OneSetting("").config.yesNo(OneSetting::kName, true));
+    {
+        ScopedEnv unset(OneSetting::kName, std::nullopt);
+        EXPECT_TRUE(Config().yesNo(OneSetting::kName, true));
+        EXPECT_FALSE(Config().yesNo(OneSetting::kName, false));
+    }
+    for (const char* value : {"s", "Sim", "1", "SN", " S"}) {
+        SCOPED_TRACE(value);
+        try {
+            OneSetting(value).config.yesNo(OneSetting::kName, false);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), std::string(OneSetting::kName) + " inválido (\"" +
+                                                 value + "\"): use S (sim) ou N (não)");
+        }
+    }
+}
+
 TEST(ExecutableDirectoryTest, HomeVariableMovesIt) {
     TempDir dir;
     ScopedEnv home(kHomeVariable, dir.path().string());

@@ -22,8 +22,8 @@ public:
     SqliteCentral()
         : path_((dir_ / "central.db").string()),
           db_({std::make_shared<db::SqliteDriver>()}, [this] { return "sqlite:" + path_; }) {
-        db::SqliteConnection(path_).executeScript(
-            std::string(db::schemaScript(db::Dialect::SQLite)));
+        db::SqliteConnection(path_, db::SqliteConnection::OpenMode::CreateWhenMissing)
+            .executeScript(std::string(db::schemaScript(db::Dialect::SQLite)));
     }
 
     db::Database& db() override { return db_; }
@@ -31,6 +31,10 @@ public:
         static_cast<db::SqliteConnection&>(db_.connection()).executeScript(sql);
     }
     db::Dialect dialect() const override { return db::Dialect::SQLite; }
+    std::shared_ptr<db::Driver> driver() const override {
+        return std::make_shared<db::SqliteDriver>();
+    }
+    std::string connectionString() const override { return "sqlite:" + path_; }
 
 private:
     TempDir dir_;
@@ -96,6 +100,10 @@ public:
         static_cast<db::OdbcConnection&>(db_.connection()).executeScript(sql);
     }
     db::Dialect dialect() const override { return db::Dialect::PostgreSQL; }
+    std::shared_ptr<db::Driver> driver() const override {
+        return std::make_shared<db::OdbcDriver>();
+    }
+    std::string connectionString() const override { return connectionString_; }
 
 private:
     PostgresSchema schema_;  // declared first: dropped after the database has disconnected

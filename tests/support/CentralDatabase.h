@@ -26,6 +26,10 @@ public:
     // Runs statements without parameters, separated by ';', to arrange or inspect rows.
     virtual void run(const std::string& sql) = 0;
     virtual db::Dialect dialect() const = 0;
+    // What a second Database on the same data connects with: the driver and the connection
+    // string.
+    virtual std::shared_ptr<db::Driver> driver() const = 0;
+    virtual std::string connectionString() const = 0;
 
     long long count(const std::string& table);
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,7 +64,7 @@ protected:
              "11222333000181", "J"},
             {"C000002", "HOSP", "N", "Hospital Modelo S.A.", "Hospital Modelo", "52998224725", "F"},
         };
-        db::SqliteConnection(databaseFile())
+        db::SqliteConnection(databaseFile(), db::SqliteConnection::OpenMode::CreateWhenMissing)
             .executeScript(std::string(db::schemaScript(db::Dialect::SQLite)));
     }
 
@@ -87,9 +88,11 @@ protected:
     // Starts the till on another UI adapter, which the test keeps alive.
     void startWith(platform::Ui& tillUi) {
         writeParameters();
-        database = std::make_unique<db::Database>(
-            std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>()},
-            [this] { return "sqlite:" + databaseFile(); });
+        database = makeDatabase ? makeDatabase()
+                                : std::make_unique<db::Database>(
+                                      std::vector<std::shared_ptr<db::Driver>>{
+                                          std::make_shared<db::SqliteDriver>()},
+                                      [this] { return "sqlite:" + databaseFile(); });
         till = std::make_unique<wiring::Till>(
             wiring::TillAdapters{.ui = tillUi,
                                  .database = *database,
@@ -97,7 +100,7 @@ protected:
                                  .scrambler = scrambler,
                                  .home = home.path(),
                                  .applicationTitle = "pos-host",
-                                 .display = &display,
+                                 .display = otherDisplay != nullptr ? otherDisplay : &display,
                                  .terminalKeyboard = terminalKeyboard,
                                  .badgeReaders = badgeReaders,
                                  .pinPad = pinPad,
@@ -139,6 +142,9 @@ protected:
     std::array<std::string, kOutputCount> hostOutputs;  // what the host passes in
     bool terminalKeyboard = false;                      // the till has the POS keyboard
     platform::peripherals::RecordingCustomerDisplay display;
+    platform::CustomerDisplay* otherDisplay = nullptr;  // when set, the till's display instead
+    // When set, makes the till's database instead of the SQLite file of databaseFile().
+    std::function<std::unique_ptr<db::Database>()> makeDatabase;
     // Devices and services of the till; null ones are absent (the wiring's stand-ins).
     platform::BadgeReaders* badgeReaders = nullptr;
     platform::PinPad* pinPad = nullptr;

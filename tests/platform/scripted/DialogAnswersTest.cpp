@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "FakeForm.h"
 #include "support/ConsumerEditSample.h"
 
@@ -76,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{true, "", false, "no", "unanswered question"},
                       MessageCase{true, "type 1\nanswer yes", false, "no", "unanswered question"},
                       MessageCase{true, "answer text 5", false, "no",
-                                  "question cannot take 'answer text 5' (line 1)"}));
+                                  "question cannot take 'answer text *' (line 1)"}));
 
 struct KeypadCase {
     const char* script;
@@ -290,6 +292,38 @@ TEST(ScriptedDialogs, AnswersNoDialogTookAreSkippedWithANote) {
     EXPECT_EQ(notesOf(ui), Texts{"unused answer 'yes' (line 1)"});
     EXPECT_FALSE(ui.message(question("Sair?")));
     EXPECT_EQ(answersOf(ui), Texts{"question: no"});
+}
+
+// A text no keypad took may be a password: its note and the transcript JSON show one '*' per
+// byte, as the keypad's record does for a masked request; other answers stay as written.
+TEST(ScriptedDialogs, NotesOfUnusedTextAnswersAreMasked) {
+    const struct {
+        const char* script;
+        bool askQuestion;  // a question takes the next answer before the click
+        std::string note;
+    } cases[] = {
+        {"answer text 1234\nclick sbtEnter", false, "unused answer 'text ****' (line 1)"},
+        {"answer text s3nh@\nclick sbtEnter", false, "unused answer 'text *****' (line 1)"},
+        {"answer text 1234\nclick sbtEnter", true,
+         "question cannot take 'answer text ****' (line 1)"},
+        {"answer pick 2\nclick sbtEnter", false, "unused answer 'pick 2' (line 1)"},
+        {"answer info 1234|5678\nclick sbtEnter", false, "unused answer 'info 1234|5678' (line 1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        ScriptedUi ui(Script::parse(c.script));
+        if (c.askQuestion) {
+            EXPECT_FALSE(ui.message(question("Sair?")));
+        }
+        FakeForm form(ui);
+        ui.runModal(form);
+        EXPECT_EQ(notesOf(ui).at(0), c.note);
+        const std::string json = ui.transcriptJson().dump();
+        if (std::string(c.script).starts_with("answer text")) {
+            EXPECT_EQ(json.find("1234"), std::string::npos) << json;
+            EXPECT_EQ(json.find("s3nh@"), std::string::npos) << json;
+        }
+    }
 }
 
 }  // namespace
