@@ -16,6 +16,9 @@ namespace {
 // Longest code typed into the main entry; devices may place longer ones.
 constexpr std::size_t kMaxTypedCode = 21;
 
+// Typed characters arrive one byte at a time (a multi-byte character as several key-presses),
+// so the entry takes ASCII only: no byte of a longer or broken sequence ever enters the code,
+// which stays valid UTF-8 whatever a keyboard or a device posting a code sends.
 bool isAsciiLetterOrDigit(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u < 0x80 && std::isalnum(u) != 0;

@@ -26,7 +26,76 @@ std::size_t offsetOfCharacter(std::string_view text, std::size_t index) {
     return text.size();
 }
 
+// Length of the well-formed sequence at the text's offset, or of its maximal subpart (at
+// least 1) when ill-formed; `complete` tells which. Ranges of the second byte follow the
+// table of well-formed sequences: E0 A0..BF, ED 80..9F, F0 90..BF, F4 80..8F.
+std::size_t sequenceAt(std::string_view text, std::size_t offset, bool& complete) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[offset + i]); };
+    const unsigned char lead = byte(0);
+    complete = true;
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        complete = false;  // a continuation byte, C0, C1 or F5..FF: never a lead
+        return 1;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const bool inRange = offset + i < text.size() && byte(i) >= (i == 1 ? low : 0x80) &&
+                             byte(i) <= (i == 1 ? high : 0xBF);
+        if (!inRange) {
+            complete = false;
+            return i;
+        }
+    }
+    return length;
+}
+
 }  // namespace
+
+bool validUtf8(std::string_view text) {
+    bool complete = true;
+    for (std::size_t offset = 0; offset < text.size();) {
+        offset += sequenceAt(text, offset, complete);
+        if (!complete) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string repairedUtf8(std::string_view text) {
+    if (validUtf8(text)) {
+        return std::string(text);
+    }
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+    std::string result;
+    result.reserve(text.size() + 8);
+    bool complete = true;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const std::size_t length = sequenceAt(text, offset, complete);
+        if (complete) {
+            result.append(text.substr(offset, length));
+        } else {
+            result.append(kReplacement);
+        }
+        offset += length;
+    }
+    return result;
+}
 
 std::string AllTrim(std::string_view text) {
     const auto first = std::find_if_not(text.begin(), text.end(), isBlank);

@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "core/Text.h"
+
 namespace consumidor {
 
 core::DataSet toDataSet(const ClientTable& table) {
     std::vector<core::FieldDef> fields;
     fields.reserve(table.columns.size());
     for (const std::string& column : table.columns) {
-        fields.push_back({.name = column});
+        fields.push_back({.name = core::repairedUtf8(column)});
     }
     core::DataSet data(std::move(fields));
     data.logChanges = false;
@@ -22,7 +24,12 @@ core::DataSet toDataSet(const ClientTable& table) {
                                   std::to_string(row.size()) + " valores para " +
                                   std::to_string(table.columns.size()) + " colunas");
         }
-        values.assign(row.begin(), row.end());
+        // A cell that is not UTF-8 would be shown, handed back as an output and written with
+        // the consumer: each ill-formed sequence becomes U+FFFD here, where the list enters.
+        values.clear();
+        for (const std::string& cell : row) {
+            values.emplace_back(core::repairedUtf8(cell));
+        }
         data.appendRow(values);
     }
     data.first();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/Text.h"
 #include "form/SilentAbort.h"
 
 namespace consumidor {
@@ -21,6 +22,21 @@ std::string shortDate(core::DateTime now) {
     return text;
 }
 
+// The call's texts as the module works with them: a host may hand in bytes that are not
+// UTF-8 (a code typed on a Latin-1 till), and such a byte would otherwise be looked up,
+// written to the database and handed back. Each ill-formed sequence becomes U+FFFD. The
+// client list is repaired as it is copied into the form's dataset (see toDataSet).
+CallArguments repairedArguments(const CallArguments& args) {
+    CallArguments repaired = args;
+    for (std::string* text : {&repaired.mode, &repaired.stConsObrig, &repaired.stOrdemIdent,
+                              &repaired.output5, &repaired.output8}) {
+        if (!core::validUtf8(*text)) {
+            *text = core::repairedUtf8(*text);
+        }
+    }
+    return repaired;
+}
+
 }  // namespace
 
 Package::Package(FormFactory factory, platform::Ui& ui, platform::CustomerDisplay& display,
@@ -32,8 +48,9 @@ Package::Package(FormFactory factory, platform::Ui& ui, platform::CustomerDispla
       formSlot_(formSlot),
       displayOk_(displayOk) {}
 
-bool Package::PesqConsumidor(const CallArguments& args,
+bool Package::PesqConsumidor(const CallArguments& hostArgs,
                              const std::array<std::string*, kOutputCount>& outputs) {
+    const CallArguments args = repairedArguments(hostArgs);
     bool result = false;
     if (args.mode == kModeNoForm) {
         showClosingDisplay(args.mode);
@@ -50,7 +67,9 @@ bool Package::PesqConsumidor(const CallArguments& args,
             form_->ShowModal();
         }
         for (int n = 1; n <= kOutputCount; ++n) {
-            *outputs[static_cast<std::size_t>(n - 1)] = form_->Saida(n);
+            // Rows written before texts were checked may still hold invalid bytes: the host
+            // is handed UTF-8 whatever the database holds.
+            *outputs[static_cast<std::size_t>(n - 1)] = core::repairedUtf8(form_->Saida(n));
         }
         result = form_->ConsumidorValidado();
     } catch (const form::SilentAbort&) {

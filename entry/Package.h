@@ -21,7 +21,9 @@ public:
             const form::TMessages& messages, TfrmInfConsumidor*& formSlot, bool& displayOk);
 
     // One call of the entry point. Never throws: any error is shown with screen code "002"
-    // and the result is false; outputs not yet copied keep the host's values.
+    // and the result is false; outputs not yet copied keep the host's values. Texts handed in
+    // (the mode, the orders, outputs 5 and 8, the client list) and the outputs handed back
+    // are made valid UTF-8: an ill-formed sequence becomes U+FFFD.
     bool PesqConsumidor(const CallArguments& args,
                         const std::array<std::string*, kOutputCount>& outputs);
 

@@ -88,7 +88,13 @@ public:
         if (!in || in.peek() == std::ifstream::traits_type::eof()) {
             return nlohmann::json::array();
         }
-        return nlohmann::json::parse(in, nullptr, false);
+        // A transcript that does not parse is reported as such rather than printed as the
+        // library's "<discarded>", which is no JSON.
+        nlohmann::json dialogs = nlohmann::json::parse(in, nullptr, false);
+        if (dialogs.is_discarded()) {
+            return nlohmann::json::array({{{"kind", "error"}, {"text", "unreadable transcript"}}});
+        }
+        return dialogs;
     }
 
 private:

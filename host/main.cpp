@@ -111,7 +111,12 @@ int call(std::map<std::string, std::string> options) {
     call.consObrig = take(options, "cons-obrig", "");
     call.ordemIdent = take(options, "ordem", call.ordemIdent);
     rejectUnknown(options);
-    std::cout << consumidor::host::callPlugin(call).dump(2) << "\n";
+    // The outputs are the plug-in's, or the values handed in when it never wrote them: a text
+    // that is not UTF-8 is printed with U+FFFD for each bad byte instead of making dump throw,
+    // so the printed document is always valid JSON.
+    std::cout << consumidor::host::callPlugin(call).dump(2, ' ', false,
+                                                         nlohmann::json::error_handler_t::replace)
+              << "\n";
     return 0;
 }
 

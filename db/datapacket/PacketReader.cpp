@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/Text.h"
 #include "db/datapacket/DataPacket.h"
 #include "db/datapacket/PacketTypes.h"
 
@@ -78,7 +79,7 @@ DeclaredField readDeclaredField(pugi::xml_node field, int number) {
     }
     // A field whose name is no valid XML name is stored under a substitute attrname.
     std::string_view fieldName = field.attribute("fieldname").value();
-    column.def.name = fieldName.empty() ? column.attrName : std::string(fieldName);
+    column.def.name = core::repairedUtf8(fieldName.empty() ? column.attrName : fieldName);
     column.fieldType = field.attribute("fieldtype").value();
     std::string_view subType = field.attribute("SUBTYPE").value();
     auto type = packetType(column.fieldType, subType);
@@ -144,6 +145,14 @@ private:
         const DeclaredField& column = columns_[index];
         if (!isNull(values_[index])) {
             throw DataError(where + "field '" + column.def.name + "' appears twice");
+        }
+        // A file written by another program may hold bytes that are not UTF-8 (a Latin-1 name
+        // without an encoding declaration): each ill-formed sequence becomes U+FFFD, so no
+        // such byte is compared, shown or written anywhere.
+        std::string repaired;
+        if (!core::validUtf8(text)) {
+            repaired = core::repairedUtf8(text);
+            text = repaired;
         }
         auto value = parsePacketValue(column.type, text);
         if (!value) {

@@ -7,6 +7,8 @@
 // incoming value without showing it), lets the operator identify a consumer, validates it
 // against the central database and writes the consumer's and client's data into the 28
 // outputs. It never throws: any error is shown to the operator and the call returns false.
+// Texts are UTF-8: an ill-formed sequence in a text handed in (the mode, the orders, outputs 5
+// and 8, the client list) becomes U+FFFD, and the outputs handed back are always UTF-8.
 //
 // The host is expected to be a C++ program built with the same standard library (the texts
 // are std::string). The call must come from the host's user-interface thread; the module is

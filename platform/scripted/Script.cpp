@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/DateTimeText.h"
+#include "core/Text.h"
 #include "platform/scripted/ScriptWords.h"
 
 namespace consumidor::platform::scripted {
@@ -214,17 +215,21 @@ private:
             }
         }
         if (args.size() == 2) {
+            // A dialog hands back what its widgets hold, which is always UTF-8; a value
+            // written with byte escapes that is not has each bad sequence made U+FFFD, as a
+            // real dialog would show it.
+            const std::string value = core::repairedUtf8(args[1]);
             if (kind == "text") {
-                return answerOf(Answer::Kind::Text, args[1]);
+                return answerOf(Answer::Kind::Text, value);
             }
             if (kind == "pick") {
-                return readPick(args[1]);
+                return readPick(value);
             }
             if (kind == "info") {
-                return readInfo(args[1]);
+                return readInfo(value);
             }
             if (kind == "edit") {
-                return readEdit(args[1]);
+                return readEdit(value);
             }
         }
         fail("bad answer");

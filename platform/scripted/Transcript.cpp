@@ -26,7 +26,9 @@ nlohmann::json Transcript::toJson() const {
 
 void Transcript::writeJson(const std::filesystem::path& path) const {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << toJson().dump(2) << '\n';
+    // A dialog's text may quote bytes that are not UTF-8: each becomes U+FFFD rather than
+    // making dump throw, so the transcript is always valid JSON.
+    file << toJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     file.close();
     if (!file) {
         throw std::runtime_error("cannot write transcript file '" + path.string() + "'");

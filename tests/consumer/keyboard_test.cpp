@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "consumer/Keyboard.h"
+#include "core/Text.h"
 #include "support/SubsystemFixture.h"
 
 namespace consumidor::consumer {
@@ -34,6 +35,31 @@ TEST_F(KeyboardAlone, TypedCharactersFillTheEntryUpToTwentyOne) {
     EXPECT_EQ(controls.lblInforma.caption(), call.stCodigo);
     keyboard.FormKeyPress('\x07');
     EXPECT_EQ(call.stCodigo.size(), 21u) << "control characters are not typed";
+}
+
+// Typed characters arrive one byte at a time, so only ASCII is typed: the bytes of an
+// accented letter, of a Latin-1 keyboard or of a stray byte never enter the code, which stays
+// valid UTF-8 whatever the keyboard sends.
+TEST_F(KeyboardAlone, BytesOutsideAsciiAreNotTyped) {
+    struct Case {
+        std::string bytes;
+        std::string code;
+    };
+    // Digits and letters after a hex escape are escaped too: \x32 is "2", \x35 "5", \x41 "A".
+    const Case cases[] = {
+        {"1\xC3\xA9\x32", "12"},    // "é" in UTF-8
+        {"1\xE9\x32", "12"},        // "é" in Latin-1
+        {"\xFF\x80\x41\xC3", "A"},  // stray and truncated bytes
+        {"\xE2\x82\xAC\x35", "5"},  // "€"
+    };
+    for (const Case& c : cases) {
+        call.stCodigo.clear();
+        for (const char byte : c.bytes) {
+            keyboard.FormKeyPress(byte);
+        }
+        EXPECT_EQ(call.stCodigo, c.code);
+        EXPECT_TRUE(core::validUtf8(call.stCodigo));
+    }
 }
 
 TEST_F(KeyboardAlone, EnterOnACodeAsksTheFormForAnEnter) {

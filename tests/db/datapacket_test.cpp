@@ -164,6 +164,44 @@ TEST(LoadDataPacket, ReadsParameterFileWithAbsentValuesAsNull) {
     }
 }
 
+struct TextBytes {
+    const char* name;
+    std::string declaration;  // the XML declaration's encoding attribute, if any
+    std::string value;        // DSDIRCAD's bytes in the file
+    std::string read;         // what the dataset holds
+};
+
+class PacketTextBytes : public testing::TestWithParam<TextBytes> {};
+
+// A text that is not UTF-8 reaches the dataset as UTF-8: declared Latin-1 is converted by
+// the XML parser, undeclared invalid bytes become U+FFFD ("\xEF\xBF\xBD").
+TEST_P(PacketTextBytes, ReadsEveryTextAsUtf8) {
+    const TextBytes& c = GetParam();
+    const std::string xml = "<?xml version=\"1.0\"" + c.declaration +
+                            "?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                            "<FIELD attrname=\"CDFILIAL\" fieldtype=\"string\" WIDTH=\"4\"/>"
+                            "<FIELD attrname=\"DSDIRCAD\" fieldtype=\"string\" WIDTH=\"60\"/>"
+                            "</FIELDS></METADATA><ROWDATA><ROW CDFILIAL=\"0001\" DSDIRCAD=\"" +
+                            c.value + "\"/></ROWDATA></DATAPACKET>";
+    const DataSet ds = parseDataPacket(xml);
+    EXPECT_EQ(at(ds, 0, "DSDIRCAD"), Value{c.read});
+    EXPECT_EQ(at(ds, 0, "CDFILIAL"), Value{"0001"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PacketTextBytes,
+    testing::Values(TextBytes{"utf8", "", "S\xC3\xA3o Paulo", "S\xC3\xA3o Paulo"},
+                    TextBytes{"undeclared_latin1", "", "S\xE3o Paulo", "S\xEF\xBF\xBDo Paulo"},
+                    TextBytes{"truncated_sequence", "", "Caf\xC3", "Caf\xEF\xBF\xBD"},
+                    TextBytes{"stray_continuation", "",
+                              "\x80"
+                              "01",
+                              "\xEF\xBF\xBD"
+                              "01"},
+                    TextBytes{"declared_latin1", " encoding=\"ISO-8859-1\"", "S\xE3o Paulo",
+                              "S\xC3\xA3o Paulo"}),
+    [](const testing::TestParamInfo<TextBytes>& test) { return std::string(test.param.name); });
+
 struct ExpectedCell {
     const char* field;
     FieldType type;

@@ -71,6 +71,34 @@ refuses_missing_plugin() {
         grep -q "cannot load the plug-in" "$home/err"
 }
 
+# The document is UTF-8 (iconv is part of the C library's tools) and, where jq or python3 is
+# at hand, parses as JSON.
+valid_json() {
+    iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1 || return 1
+    if command -v jq >/dev/null; then
+        jq -e . "$1" >/dev/null
+    elif command -v python3 >/dev/null; then
+        python3 -c 'import json, sys; json.load(open(sys.argv[1], encoding="utf-8"))' "$1"
+    fi
+}
+
+# The recharge mode leaves the outputs as the host handed them: a code that is not UTF-8 is
+# printed with U+FFFD for the bad byte, and the document stays valid JSON.
+prints_json_for_invalid_host_outputs() {
+    "$pos_host" call --home "$home/demo" --mode RECARGADUZIRUZAV --output5 $'12\xff' \
+        --output8 $'\xc3' >"$home/out.json" || return 1
+    valid_json "$home/out.json" && grep -q $'"12\xef\xbf\xbd"' "$home/out.json" &&
+        grep -q $'"\xef\xbf\xbd"' "$home/out.json" && grep -q '"result": true' "$home/out.json"
+}
+
+# A telephone enquiry for a code that is not UTF-8: the module looks up its repaired text and
+# every output comes back as UTF-8.
+enquires_with_invalid_code() {
+    "$pos_host" call --home "$home/demo" --mode CONSULTA_TEL --output5 $'12\xe934' \
+        >"$home/tel.json" || return 1
+    valid_json "$home/tel.json" && grep -q '"result": false' "$home/tel.json"
+}
+
 check "demo home" "$pos_host" demo --home "$home/demo" >/dev/null
 check "identifies a typed badge" identifies
 check "no script leaves the form" cancels
@@ -79,6 +107,8 @@ check "broken parameter file" refuses_broken_parameters
 check "missing plug-in" refuses_missing_plugin
 check "unplugged customer display" identifies_without_the_display
 check "bad baud rate" refuses_a_bad_baud_rate
+check "invalid bytes in host outputs" prints_json_for_invalid_host_outputs
+check "telephone enquiry with invalid bytes" enquires_with_invalid_code
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

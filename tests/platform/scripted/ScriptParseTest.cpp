@@ -63,6 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"answer yes", "answer yes"}, GoodLine{"answer cancel", "answer cancel"},
         GoodLine{"answer text \"\"", "answer text "},
         GoodLine{"answer text 0042", "answer text 0042"},
+        // A dialog hands back UTF-8: bytes that are not, escaped or raw, become U+FFFD.
+        GoodLine{"answer text \"12\\xe9\"", "answer text 12\xEF\xBF\xBD"},
+        GoodLine{"answer text 12\xE9", "answer text 12\xEF\xBF\xBD"},
+        GoodLine{"answer edit \"NMCONSUMIDOR=Jos\\xe9\"",
+                 "answer edit NMCONSUMIDOR=Jos\xEF\xBF\xBD"},
         GoodLine{"answer pick 3", "answer pick 3"},
         GoodLine{"answer pick NMCONSUMIDOR=\"ANA DA SILVA\"",
                  "answer pick NMCONSUMIDOR=ANA DA SILVA"},

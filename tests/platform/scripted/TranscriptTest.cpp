@@ -48,6 +48,25 @@ TEST(Transcript, WritesItsJsonToAFile) {
     std::filesystem::remove_all(dir);
 }
 
+// A dialog may quote bytes that are not UTF-8: the file holds U+FFFD for each and parses.
+TEST(Transcript, WritesValidJsonWhateverTheDialogsQuote) {
+    ScriptedUi ui(Script::parse(""));
+    ui.message(
+        {"C\xF3"
+         "digo 12\xFF",
+         false, MessageKind::Information, "3"});
+    const auto dir = std::filesystem::temp_directory_path() / "scripted_ui_transcript_bytes";
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "transcript.json";
+    ui.writeTranscript(path);
+    const nlohmann::json written = nlohmann::json::parse(std::ifstream(path));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0]["text"],
+              "C\xEF\xBF\xBD"
+              "digo 12\xEF\xBF\xBD");
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Transcript, TimestampsShowMillisecondsTruncated) {
     using namespace std::chrono;
     const core::DateTime at =
