@@ -22,6 +22,7 @@
 #include "db/odbc/OdbcConnection.h"
 #include "db/odbc/OdbcDriver.h"
 #include "db/odbc_server.h"
+#include "support/LoopbackListener.h"
 
 namespace consumidor::db {
 namespace {
@@ -133,14 +134,9 @@ TEST_F(OdbcTimeoutTest, StatementThatOutrunsTheTimeoutIsCancelledAndTheSessionGo
 class SilentServer {
 public:
     SilentServer() {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            listen(listener_, 16) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        listener_ = consumidor::test::listenOnLoopback(address, 16);
+        if (listener_ < 0) {
             ADD_FAILURE() << "cannot listen on the loopback interface";
         }
         port_ = ntohs(address.sin_port);

@@ -2,6 +2,7 @@
 // writes: the stand-in for a server that stopped answering.
 
 #include "db/odbc/SessionSocket.h"
+#include "support/LoopbackListener.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -27,14 +28,10 @@ using Clock = std::chrono::steady_clock;
 class LoopbackConnection {
 public:
     LoopbackConnection() {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), length), 0);
-        EXPECT_EQ(listen(listener_, 1), 0);
-        EXPECT_EQ(getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        listener_ = consumidor::test::listenOnLoopback(address, 1);
+        EXPECT_GE(listener_, 0);
+        const socklen_t length = sizeof address;
         before_ = openTcpSockets();
         client_ = socket(AF_INET, SOCK_STREAM, 0);
         EXPECT_EQ(connect(client_, reinterpret_cast<sockaddr*>(&address), length), 0);
