@@ -15,14 +15,14 @@ ConsumerEditDialog::ConsumerEditDialog(QWidget* parent, const Metrics& metrics,
         this);
     heading->setObjectName(QStringLiteral("heading"));
     auto* form = new QFormLayout;
-    form->setVerticalSpacing(metrics.px(6));
+    form->setVerticalSpacing(metrics.px(4));
     for (const ConsumerField& field : request.fields) {
         auto* edit = new QLineEdit(QString::fromStdString(field.value), this);
         edit->setObjectName(QString::fromStdString(field.column));
         if (field.maxLength > 0) {
             edit->setMaxLength(field.maxLength);
         }
-        edit->setMinimumHeight(metrics.px(30));
+        edit->setMinimumHeight(metrics.px(26));
         edit->setMinimumWidth(metrics.px(380));
         form->addRow(QString::fromStdString(field.caption), edit);
         edits_.push_back(edit);

@@ -35,8 +35,10 @@ InitialsDialog::InitialsDialog(QWidget* parent, const Metrics& metrics,
     initials_->setMaxLength(kMaxLength);
     content().addWidget(prompt);
     content().addWidget(initials_);
-    content().addWidget(
-        new KeyGrid(this, metrics, keyboardRows(), [this](const QString& key) { press(key); }));
+    // Ten keys a row: narrower and lower than the numeric keypad's, still large enough to
+    // touch, so that the dialog fits the screen.
+    content().addWidget(new KeyGrid(this, metrics, keyboardRows(),
+                                    [this](const QString& key) { press(key); }, {48, 40}));
     if (values.size() > kScreenCodeValue) {
         setScreenCode(QString::fromStdString(values[kScreenCodeValue]));
     }

@@ -6,16 +6,8 @@
 
 namespace consumidor::platform::qt {
 
-namespace {
-
-// Keys are as large as the form's keypad keys: 70 x 56 form units at most, 44 at least.
-constexpr int kKeyWidth = 56;
-constexpr int kKeyHeight = 48;
-
-}  // namespace
-
 KeyGrid::KeyGrid(QWidget* parent, const Metrics& metrics, const QList<QStringList>& rows,
-                 std::function<void(const QString& key)> onKey)
+                 std::function<void(const QString& key)> onKey, QSize keyUnits)
     : QWidget(parent) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -26,7 +18,7 @@ KeyGrid::KeyGrid(QWidget* parent, const Metrics& metrics, const QList<QStringLis
             auto* key = new TouchButton(this);
             key->setObjectName(QStringLiteral("key_") + caption);
             key->setFont(metrics.font(caption.size() == 1 ? 20 : 12, true));
-            key->setMinimumSize(metrics.px(kKeyWidth), metrics.px(kKeyHeight));
+            key->setMinimumSize(metrics.px(keyUnits.width()), metrics.px(keyUnits.height()));
             key->setCaption(caption);
             connect(key, &QPushButton::clicked, [onKey, caption] { onKey(caption); });
             grid->addWidget(key, r, c);
