@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QScreen>
 
@@ -144,6 +145,12 @@ TEST_P(SheetsAtScreenSize, TheQuantityKeypadFitsWellInsideTheScreenWithALegibleP
     EXPECT_EQ(prompt->text(), QStringLiteral("Quantidade"));
     // As large as the form's own captions at the same scale.
     EXPECT_GE(prompt->font().pixelSize(), metrics.font(14).pixelSize());
+    // For a person to look at, beside the form's screenshots.
+    QDir().mkpath(CONSUMIDOR_SCREENSHOT_DIR);
+    const QString name = QStringLiteral(CONSUMIDOR_SCREENSHOT_DIR "/keypad-%1x%2.png")
+                             .arg(available.width())
+                             .arg(available.height());
+    EXPECT_TRUE(d.grab().save(name));
 }
 
 INSTANTIATE_TEST_SUITE_P(TillScreens, SheetsAtScreenSize,
