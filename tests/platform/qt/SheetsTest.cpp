@@ -48,6 +48,11 @@ ConsumerEditRequest editRequest() {
 // One of each kind of dialog, over parent and at the metrics' scale.
 struct Kinds {
     core::DataSet data = consumers();
+    // The search list reads its columns from the request while it is open, as QtUi's caller
+    // keeps it.
+    SearchRequest search{
+        "Consumidores",
+        {{"CDCONSUMIDOR", "Matrícula/Código"}, {"NMCONSUMIDOR", "Nome do Consumidor", 40}}};
 
     std::vector<std::pair<const char*,
                           std::function<std::unique_ptr<TouchDialog>(QWidget*, const Metrics&)>>>
@@ -73,11 +78,7 @@ struct Kinds {
              }},
             {"search",
              [this](QWidget* p, const Metrics& m) {
-                 return std::make_unique<SearchDialog>(
-                     p, m, data,
-                     SearchRequest{"Consumidores",
-                                   {{"CDCONSUMIDOR", "Matrícula/Código"},
-                                    {"NMCONSUMIDOR", "Nome do Consumidor", 40}}});
+                 return std::make_unique<SearchDialog>(p, m, data, search);
              }},
             {"initials",
              [](QWidget* p, const Metrics& m) {
@@ -129,6 +130,12 @@ TEST_P(SheetsAtScreenSize, EveryDialogIsAFramelessModalSheetCentredOverTheForm) 
         std::unique_ptr<TouchDialog> d = make(&window, metrics);
         d->placeWithin(available, form);
         expectSheet(*d, available, form, kind);
+        // For a person to look at, beside the form's screenshots.
+        QDir().mkpath(CONSUMIDOR_SCREENSHOT_DIR);
+        EXPECT_TRUE(d->grab().save(QStringLiteral(CONSUMIDOR_SCREENSHOT_DIR "/sheet-%1-%2x%3.png")
+                                       .arg(QString::fromLatin1(kind))
+                                       .arg(available.width())
+                                       .arg(available.height())));
     }
 }
 
