@@ -115,8 +115,7 @@ void Package::showClosingDisplay(const std::string& mode) {
     }
 }
 
-// Written where a host's operator support looks, as the plug-in's set-up errors are; only the
-// first fault, so that a display left unplugged does not fill the log call after call.
+// Only the first fault, so that a display left unplugged does not fill the log call after call.
 void Package::logDisplayFault(const std::string& text) noexcept {
     if (displayFaultLogged_) {
         return;

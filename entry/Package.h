@@ -29,10 +29,13 @@ public:
 
     TfrmInfConsumidor* form() const { return form_.get(); }
 
+    // The customer display is an accessory: its fault is logged once, where a host's operator
+    // support looks, and consumers are identified without it.
+    void logDisplayFault(const std::string& text) noexcept;
+
 private:
     void showCallDisplay(const std::string& mode);
     void showClosingDisplay(const std::string& mode);
-    void logDisplayFault(const std::string& text) noexcept;
     void reportError(const std::string& text) noexcept;
 
     FormFactory factory_;

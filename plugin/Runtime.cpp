@@ -3,8 +3,8 @@
 #include <errno.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 #include "db/odbc/OdbcDriver.h"
@@ -35,8 +35,10 @@ std::unique_ptr<platform::Ui> makeUi(const Config& config) {
 
 // "serial:/dev/ttyUSB0:9600" drives a display on a serial port; "file:PATH" records what
 // would be shown; without a setting the display is recorded in memory only. A malformed
-// setting throws, naming it and the form expected.
-std::unique_ptr<platform::CustomerDisplay> makeDisplay(const Config& config) {
+// setting throws, naming it and the form expected. A serial display that cannot be opened is
+// an accessory missing: what it would show is kept in memory and the fault is handed back.
+std::unique_ptr<platform::CustomerDisplay> makeDisplay(const Config& config,
+                                                       std::optional<std::string>& fault) {
     const platform::DisplaySetting setting = config.display(setting::kDisplay);
     switch (setting.kind) {
         case platform::DisplaySetting::Kind::Serial:
@@ -44,15 +46,9 @@ std::unique_ptr<platform::CustomerDisplay> makeDisplay(const Config& config) {
                 return std::make_unique<platform::peripherals::SerialCustomerDisplay>(
                     setting.target, setting.baud);
             } catch (const std::exception& e) {
-                // The display is an accessory: without it the consumers are still identified,
-                // and what it would show is kept in memory. Logged once, as the process sets
-                // up once.
-                std::fprintf(stderr,
-                             "consumidor: falha no visor do cliente, a identificação segue sem "
-                             "ele: %s\n",
-                             e.what());
-                return std::make_unique<platform::peripherals::RecordingCustomerDisplay>();
+                fault = e.what();
             }
+            break;
         case platform::DisplaySetting::Kind::File:
             return std::make_unique<platform::peripherals::RecordingCustomerDisplay>(
                 fs::path(setting.target));
@@ -106,7 +102,8 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
     if (const auto file = config.get(setting::kTranscript)) {
         transcript_ = fs::path(*file);
     }
-    display_ = makeDisplay(config);
+    std::optional<std::string> displayFault;
+    display_ = makeDisplay(config, displayFault);
     messages_ = std::make_unique<form::TMessages>(
         config.value(setting::kSupportEmail, std::string(form::kDefaultSupportEmail)));
     const auto secret = config.get(setting::kSecret);
@@ -127,6 +124,9 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
                              .display = display_.get(),
                              .terminalKeyboard = config.yesNo(setting::kTerminalKeyboard, false)},
         formSlot, displayOk);
+    if (displayFault) {
+        till_->package().logDisplayFault(*displayFault);
+    }
 }
 
 // The runtime ends with the host process, from its exit handlers, after Qt may already have
