@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "core/ValueConversion.h"
+
 namespace consumidor::platform {
 
 namespace {
@@ -58,14 +60,21 @@ std::string baudRateList() {
     return list;
 }
 
+// A number written with decimal digits only (no sign, blank or unit), or nothing.
+std::optional<std::int64_t> digitsOnly(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return core::parseExactInteger(text);
+}
+
 // The baud rate written in a display setting, or nothing when it is not one of the rates a
 // display may be set to (digits only: no sign, blank or unit).
 std::optional<int> displayBaudRate(std::string_view text) {
-    if (text.empty() || text.size() > 6 ||
-        text.find_first_not_of("0123456789") != std::string_view::npos) {
+    const auto baud = digitsOnly(text);
+    if (!baud) {
         return std::nullopt;
     }
-    const int baud = std::stoi(std::string(text));
     for (int rate : kDisplayBaudRates) {
         if (rate == baud) {
             return baud;
@@ -138,6 +147,19 @@ bool Config::yesNo(const std::string& name, bool fallback) const {
         return *text == "S";
     }
     throwInvalid(name, *text, "use S (sim) ou N (não)");
+}
+
+std::optional<long> Config::wholeNumber(const std::string& name, long min, long max) const {
+    const auto text = get(name);
+    if (!text || text->empty()) {
+        return std::nullopt;
+    }
+    const auto number = digitsOnly(*text);
+    if (!number || *number < min || *number > max) {
+        throwInvalid(name, *text,
+                     "use um número de " + std::to_string(min) + " a " + std::to_string(max));
+    }
+    return static_cast<long>(*number);
 }
 
 DisplaySetting Config::display(const std::string& name) const {

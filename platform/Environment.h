@@ -42,6 +42,9 @@ public:
     // A yes/no setting, "S" or "N"; fallback when unset or empty. Any other value throws
     // std::runtime_error naming the setting, the value and the values expected.
     bool yesNo(const std::string& name, bool fallback) const;
+    // A whole number from min to max written with digits only; nothing when unset or empty.
+    // Any other value throws std::runtime_error naming the setting, the value and the range.
+    std::optional<long> wholeNumber(const std::string& name, long min, long max) const;
     // A customer-display setting (see DisplaySetting); in memory when unset. A malformed value
     // throws std::runtime_error naming the setting, the value and the form expected.
     DisplaySetting display(const std::string& name) const;

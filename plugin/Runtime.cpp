@@ -66,19 +66,8 @@ std::string connectionString(const platform::Environment& env) {
 // without bound.
 db::OdbcTimeouts databaseTimeouts(const Config& config) {
     db::OdbcTimeouts timeouts;
-    if (const auto value = config.get(setting::kDatabaseTimeout)) {
-        std::size_t used = 0;
-        long seconds = -1;
-        try {
-            seconds = std::stol(*value, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used == 0 || used != value->size() || seconds < 0 || seconds > 3600) {
-            throw std::runtime_error(
-                "CONSUMIDOR_DB_TIMEOUT inválido: use um número de segundos de 0 a 3600");
-        }
-        timeouts.statement = std::chrono::seconds(seconds);
+    if (const auto seconds = config.wholeNumber(setting::kDatabaseTimeout, 0, 3600)) {
+        timeouts.statement = std::chrono::seconds(*seconds);
     }
     return timeouts;
 }

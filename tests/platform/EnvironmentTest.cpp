@@ -147,6 +147,22 @@ TEST(ConfigDisplayTest, AMalformedValueIsNamedWithWhatIsExpected) {
     }
 }
 
+TEST(ConfigWholeNumberTest, TakesDigitsWithinTheRangeAndNamesAnyOtherValue) {
+    EXPECT_EQ(OneSetting("0").config.wholeNumber(OneSetting::kName, 0, 3600), 0);
+    EXPECT_EQ(OneSetting("3600").config.wholeNumber(OneSetting::kName, 0, 3600), 3600);
+    EXPECT_EQ(OneSetting("").config.wholeNumber(OneSetting::kName, 0, 3600), std::nullopt);
+    for (const char* value : {"abc", "-1", "7x", "+5", " 5", "3601", "99999999999999999999"}) {
+        SCOPED_TRACE(value);
+        try {
+            OneSetting(value).config.wholeNumber(OneSetting::kName, 0, 3600);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), std::string(OneSetting::kName) + " inválido (\"" +
+                                                 value + "\"): use um número de 0 a 3600");
+        }
+    }
+}
+
 TEST(ConfigYesNoTest, TakesSOrNAndNamesAnyOtherValue) {
     EXPECT_TRUE(OneSetting("S").config.yesNo(OneSetting::kName, false));
     EXPECT_FALSE(OneSetting("N").config.yesNo(OneSetting::kName, true));
