@@ -6,19 +6,7 @@ set -u
 pos_host="$1"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-passed=0
-failed=0
-
-check() {
-    local name="$1"
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $name"
-    fi
-}
+source "$(dirname "$0")/checks.sh"
 
 identifies() {
     local out
@@ -110,5 +98,4 @@ check "bad baud rate" refuses_a_bad_baud_rate
 check "invalid bytes in host outputs" prints_json_for_invalid_host_outputs
 check "telephone enquiry with invalid bytes" enquires_with_invalid_code
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report_checks

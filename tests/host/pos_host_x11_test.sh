@@ -50,19 +50,7 @@ wait_windows() {
 "$pos_host" call --home "$work/demo" >"$work/out.json" 2>"$work/err" &
 call=$!
 
-passed=0
-failed=0
-check() {
-    local name="$1"
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $name"
-        cat "$work/err"
-    fi
-}
+source "$(dirname "$0")/checks.sh"
 
 # Waits (at most 15 s) until the form's window, named after the host, is shown.
 wait_form() {
@@ -104,5 +92,5 @@ exits_with_the_consumer() {
 check "drives the form and the quantity dialog" drive
 check "exits normally with the consumer and the quantity" exits_with_the_consumer
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+[ "$failed" -eq 0 ] || cat "$work/err"
+report_checks
