@@ -50,9 +50,6 @@ void Database::startCall() {
 }
 
 void Database::connect() {
-    if (connecting_) {
-        throw DataError("The database is still being connected");
-    }
     FlagGuard guard(connecting_);
     if (beforeConnect) {
         beforeConnect();
