@@ -34,12 +34,16 @@ std::optional<Dialect> dialectOfServer(std::string_view productName) {
 std::vector<std::string_view> sessionSettings(Dialect dialect) {
     switch (dialect) {
         case Dialect::PostgreSQL:
-            // The statements are written to be served by indexes under one generic plan
-            // (guarded alternatives, not a switch OR-ed into one condition), so planning each
-            // execution anew only costs: it took milliseconds per lookup where running it
-            // takes a few hundred microseconds.
+            // Every statement of the catalogue is written so that its generic plan serves it
+            // from the indexes whatever the switches hold (each switch picks one of guarded
+            // halves, never an OR with a parameter in it), which the plan test checks on a
+            // generated database. Planning each execution anew then only costs: it took
+            // milliseconds per lookup where running it takes a few hundred microseconds.
+            // Parallel workers are left out: a generic plan costs the half a switch leaves
+            // idle as if it ran, and starting workers for a lookup took some 15 ms.
             return {"SET datestyle TO ISO, YMD", "SET client_encoding TO 'UTF8'",
-                    "SET plan_cache_mode TO force_generic_plan"};
+                    "SET plan_cache_mode TO force_generic_plan",
+                    "SET max_parallel_workers_per_gather TO 0"};
         case Dialect::MSSQL:
             // What the original statements were written against: ymd literals, and the ANSI
             // behaviour of nulls, padding and quoted identifiers.
