@@ -74,7 +74,8 @@ void collectConsumerScans(const json& node, std::vector<std::string>& scans) {
     if (guardedByEverySwitch(node)) {
         return;
     }
-    if (node.value("Node Type", "") == "Seq Scan" && node.value("Relation Name", "") == "consumidor") {
+    if (node.value("Node Type", "") == "Seq Scan" &&
+        node.value("Relation Name", "") == "consumidor") {
         scans.push_back(node.dump());
     }
     if (const auto children = node.find("Plans"); children != node.end()) {
