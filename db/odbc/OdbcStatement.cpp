@@ -36,7 +36,9 @@ void limitDuration(const OdbcHandle& statement, std::chrono::seconds timeout) {
 
 OdbcStatement::OdbcStatement(const OdbcHandle& connection, std::string_view sql,
                              std::chrono::seconds timeout)
-    : sql_(toPositional(sql)), handle_(HandleKind::Statement, &connection) {
+    : sql_(toPositional(sql)),
+      handle_(HandleKind::Statement, &connection),
+      fetchAbility_(fetchAbilityOf(connection)) {
     limitDuration(handle_, timeout);
     check(SQLPrepare(handle_.get(), reinterpret_cast<SQLCHAR*>(sql_.text.data()),
                      static_cast<SQLINTEGER>(sql_.text.size())),
@@ -46,7 +48,7 @@ OdbcStatement::OdbcStatement(const OdbcHandle& connection, std::string_view sql,
 DataSet OdbcStatement::query(const Params& params) {
     CloseCursorOnExit closer(handle_);
     run(params);
-    return fetchAll(handle_);
+    return fetchAll(handle_, fetchAbility_);
 }
 
 long long OdbcStatement::execute(const Params& params) {

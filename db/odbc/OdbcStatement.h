@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/odbc/OdbcHandle.h"
 #include "db/odbc/PositionalSql.h"
+#include "db/odbc/ResultReader.h"
 
 namespace consumidor::db {
 
@@ -27,6 +28,7 @@ private:
 
     PositionalSql sql_;
     OdbcHandle handle_;
+    FetchAbility fetchAbility_;
 };
 
 // Asks the driver to give up on the statement's runs after the timeout (zero: never). A

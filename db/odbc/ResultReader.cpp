@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "db/odbc/OdbcDiagnostics.h"
 #include "db/odbc/OdbcTimestamp.h"
@@ -16,6 +17,15 @@ namespace {
 constexpr SQLULEN maxTextSize = 1'000'000;
 constexpr std::size_t textPiece = 4096;
 constexpr SQLSMALLINT maxNameLength = 256;
+// Rows travel from the driver in blocks of bound buffers of about this many bytes, so that a
+// result of thousands of rows takes a few calls instead of one per cell.
+constexpr std::size_t blockBytes = 512 * 1024;
+constexpr std::size_t maxBlockRows = 256;
+// A text declared wider than this (or of no declared width) is a long text: the block keeps
+// its first bytes and a longer value is read whole, in pieces, from the driver.
+constexpr int maxBoundTextChars = 1000;
+constexpr SQLLEN longTextStart = 1024;
+constexpr SQLLEN utf8BytesPerChar = 4;
 
 // A result column: how the dataset keeps it and how the driver hands it over.
 struct Column {
@@ -171,9 +181,205 @@ bool fetchRow(const OdbcHandle& statement) {
     return true;
 }
 
+// Every cell read on its own: for drivers that cannot read a bound column again.
+void fetchCellByCell(const OdbcHandle& statement, const std::vector<Column>& columns,
+                     DataSet& rows) {
+    std::vector<Value> row(columns.size());
+    while (fetchRow(statement)) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            readCell(statement, static_cast<SQLUSMALLINT>(i + 1), columns[i], row[i]);
+        }
+        rows.appendRow(row);
+    }
+}
+
+SQLSMALLINT boundTypeOf(const Column& column) {
+    switch (column.field.type) {
+        case FieldType::Integer:
+            return SQL_C_SBIGINT;
+        case FieldType::Float:
+            return SQL_C_DOUBLE;
+        case FieldType::Boolean:
+            return SQL_C_BIT;
+        case FieldType::DateTime:
+            return column.sqlType == SQL_TYPE_TIME ? SQL_C_TYPE_TIME : SQL_C_TYPE_TIMESTAMP;
+        case FieldType::Text:
+            return SQL_C_CHAR;
+    }
+    return SQL_C_CHAR;
+}
+
+// Bytes of one cell's buffer; a text's buffer holds its terminating zero too.
+SQLLEN cellWidthOf(const Column& column) {
+    switch (column.field.type) {
+        case FieldType::Integer:
+            return sizeof(std::int64_t);
+        case FieldType::Float:
+            return sizeof(double);
+        case FieldType::Boolean:
+            return sizeof(unsigned char);
+        case FieldType::DateTime:
+            return column.sqlType == SQL_TYPE_TIME ? sizeof(SQL_TIME_STRUCT)
+                                                   : sizeof(SQL_TIMESTAMP_STRUCT);
+        case FieldType::Text:
+            break;
+    }
+    const int chars = column.field.size;
+    const bool bounded = chars > 0 && chars <= maxBoundTextChars;
+    return (bounded ? chars * utf8BytesPerChar : longTextStart) + 1;
+}
+
+// One column's buffers for a block of rows.
+struct BoundColumn {
+    Column column;
+    SQLSMALLINT cType;
+    SQLLEN width;
+    std::vector<char> cells;
+    std::vector<SQLLEN> indicators;
+
+    const char* cell(std::size_t row) const { return cells.data() + row * width; }
+    template <class T>
+    T fixed(std::size_t row) const {
+        T value;
+        std::memcpy(&value, cell(row), sizeof value);
+        return value;
+    }
+};
+
+// Reads a result in blocks of rows through bound buffers (column-wise binding). The statement
+// gets its single-row, unbound state back when the reader goes, since it is kept for reuse.
+class BlockReader {
+public:
+    BlockReader(const OdbcHandle& statement, const std::vector<Column>& columns,
+                bool positionsInBlocks)
+        : statement_(statement) {
+        SQLLEN rowBytes = 0;
+        for (const Column& column : columns) {
+            rowBytes += cellWidthOf(column) + static_cast<SQLLEN>(sizeof(SQLLEN));
+        }
+        blockRows_ = positionsInBlocks
+                         ? std::clamp<std::size_t>(blockBytes / static_cast<std::size_t>(rowBytes),
+                                                   1, maxBlockRows)
+                         : 1;
+        statuses_.resize(blockRows_);
+        setAttribute(SQL_ATTR_ROW_BIND_TYPE, SQL_BIND_BY_COLUMN);
+        setAttribute(SQL_ATTR_ROW_ARRAY_SIZE, blockRows_);
+        check(SQLSetStmtAttr(statement_.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0),
+              statement_);
+        check(SQLSetStmtAttr(statement_.get(), SQL_ATTR_ROW_STATUS_PTR, statuses_.data(), 0),
+              statement_);
+        for (const Column& column : columns) {
+            bind(column);
+        }
+    }
+    ~BlockReader() {
+        SQLFreeStmt(statement_.get(), SQL_UNBIND);
+        SQLSetStmtAttr(statement_.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1),
+                       0);
+        SQLSetStmtAttr(statement_.get(), SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+        SQLSetStmtAttr(statement_.get(), SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+    }
+    BlockReader(const BlockReader&) = delete;
+    BlockReader& operator=(const BlockReader&) = delete;
+
+    void readAll(DataSet& rows) {
+        std::vector<Value> row(columns_.size());
+        while (fetchRow(statement_)) {
+            for (std::size_t r = 0; r < fetched_; ++r) {
+                requireRowRead(r);
+                for (std::size_t i = 0; i < columns_.size(); ++i) {
+                    readBoundCell(r, i, row[i]);
+                }
+                rows.appendRow(row);
+            }
+        }
+    }
+
+private:
+    void setAttribute(SQLINTEGER attribute, SQLULEN value) {
+        check(SQLSetStmtAttr(statement_.get(), attribute, reinterpret_cast<SQLPOINTER>(value), 0),
+              statement_);
+    }
+
+    void bind(const Column& column) {
+        BoundColumn& bound = columns_.emplace_back(BoundColumn{
+            column, boundTypeOf(column), cellWidthOf(column),
+            std::vector<char>(blockRows_ * static_cast<std::size_t>(cellWidthOf(column))),
+            std::vector<SQLLEN>(blockRows_)});
+        check(SQLBindCol(statement_.get(), static_cast<SQLUSMALLINT>(columns_.size()), bound.cType,
+                         bound.cells.data(), bound.width, bound.indicators.data()),
+              statement_);
+    }
+
+    // A row the driver could not read carries its reason in the statement's diagnostics.
+    void requireRowRead(std::size_t row) const {
+        if (statuses_[row] == SQL_ROW_ERROR) {
+            check(SQL_ERROR, statement_);
+        }
+    }
+
+    void readBoundCell(std::size_t row, std::size_t index, Value& cell) {
+        const BoundColumn& bound = columns_[index];
+        const SQLLEN indicator = bound.indicators[row];
+        if (indicator == SQL_NULL_DATA) {
+            cell = std::monostate{};
+            return;
+        }
+        switch (bound.column.field.type) {
+            case FieldType::Integer:
+                cell = bound.fixed<std::int64_t>(row);
+                return;
+            case FieldType::Float:
+                cell = bound.fixed<double>(row);
+                return;
+            case FieldType::Boolean:
+                cell = bound.fixed<unsigned char>(row) != 0;
+                return;
+            case FieldType::DateTime:
+                cell = bound.column.sqlType == SQL_TYPE_TIME
+                           ? fromTime(bound.fixed<SQL_TIME_STRUCT>(row))
+                           : fromTimestamp(bound.fixed<SQL_TIMESTAMP_STRUCT>(row));
+                return;
+            case FieldType::Text:
+                return readBoundText(row, index, indicator, cell);
+        }
+    }
+
+    // A text longer than its buffer is read again whole from the driver, in pieces.
+    void readBoundText(std::size_t row, std::size_t index, SQLLEN indicator, Value& cell) {
+        const BoundColumn& bound = columns_[index];
+        if (indicator != SQL_NO_TOTAL && indicator < bound.width) {
+            cell = std::string(bound.cell(row), static_cast<std::size_t>(indicator));
+            return;
+        }
+        if (blockRows_ > 1) {
+            check(SQLSetPos(statement_.get(), static_cast<SQLSETPOSIROW>(row + 1), SQL_POSITION,
+                            SQL_LOCK_NO_CHANGE),
+                  statement_);
+        }
+        readTextCell(statement_, static_cast<SQLUSMALLINT>(index + 1), cell);
+    }
+
+    const OdbcHandle& statement_;
+    std::size_t blockRows_ = 1;
+    SQLULEN fetched_ = 0;
+    std::vector<SQLUSMALLINT> statuses_;
+    std::vector<BoundColumn> columns_;
+};
+
 }  // namespace
 
-DataSet fetchAll(const OdbcHandle& statement) {
+FetchAbility fetchAbilityOf(const OdbcHandle& connection) {
+    SQLUINTEGER extensions = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(connection.get(), SQL_GETDATA_EXTENSIONS, &extensions,
+                                  sizeof extensions, nullptr))) {
+        return {};
+    }
+    return {.rereadsBoundColumns = (extensions & SQL_GD_BOUND) != 0,
+            .positionsInBlocks = (extensions & SQL_GD_BLOCK) != 0};
+}
+
+DataSet fetchAll(const OdbcHandle& statement, FetchAbility ability) {
     std::vector<Column> columns = describeColumns(statement);
     std::vector<FieldDef> fields;
     for (const auto& column : columns) {
@@ -183,12 +389,10 @@ DataSet fetchAll(const OdbcHandle& statement) {
     if (columns.empty()) {
         return rows;
     }
-    std::vector<Value> row(columns.size());
-    while (fetchRow(statement)) {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            readCell(statement, static_cast<SQLUSMALLINT>(i + 1), columns[i], row[i]);
-        }
-        rows.appendRow(row);
+    if (ability.rereadsBoundColumns) {
+        BlockReader(statement, columns, ability.positionsInBlocks).readAll(rows);
+    } else {
+        fetchCellByCell(statement, columns, rows);
     }
     rows.first();
     return rows;
