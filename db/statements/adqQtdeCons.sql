@@ -37,27 +37,24 @@ SELECT COUNT(*) AS QTCONS
    AND (CLIENFILIAL.CDCLIENTE = :P_CDCLIENTE OR :P_TCDCLIENTE = 'T')
 
 --@ postgresql
--- The branch's clients come from CLIENTESFILIAL: all of them under the client switch, else
--- the one chosen, as two halves of which one runs. A switch OR-ed into the join's condition
--- would make a generic plan expect one client and loop over the consumer indexes once per
--- client (or, for the count, over the consumers once per client).
-WITH CLIENTESFILIAL AS NOT MATERIALIZED (
-    SELECT CDFILIAL, CDCLIENTE, IDCLIENPRIN
+-- The client switch picks one of two halves of the count, each under a one-time guard: all
+-- the branch's consumers, or the chosen client's through its index. An OR with a parameter
+-- in it, or a guard below the join, would make a generic plan read every consumer for one
+-- client, or every consumer once per client for all of them.
+WITH CONTADOS AS NOT MATERIALIZED (
+    SELECT CONSUMIDOR.CDCLIENTE
       FROM CLIENFILIAL
-     WHERE CDFILIAL = :P_CDFILIAL
-       AND IDPERMVENDAKVO = 'S'
-       AND :P_TCDCLIENTE = 'T'
-    UNION ALL
-    SELECT CDFILIAL, CDCLIENTE, IDCLIENPRIN
-      FROM CLIENFILIAL
-     WHERE CDFILIAL = :P_CDFILIAL
-       AND IDPERMVENDAKVO = 'S'
-       AND COALESCE(:P_TCDCLIENTE, '') <> 'T'
-       AND CDCLIENTE = :P_CDCLIENTE
+     INNER JOIN CONSUMIDOR ON CONSUMIDOR.CDCLIENTE = CLIENFILIAL.CDCLIENTE
+      LEFT JOIN TIPOCONS ON TIPOCONS.CDTIPOCONS = CONSUMIDOR.CDTIPOCONS
+     WHERE CLIENFILIAL.CDFILIAL = :P_CDFILIAL
+       AND CLIENFILIAL.IDPERMVENDAKVO = 'S'
+       AND TIPOCONS.IDDESABPESQCON = 'N'
+       AND (CONSUMIDOR.IDSITCONSUMI = :P_IDSITCONSUMI OR :P_IDSITCONSUMI = 'T')
 )
 SELECT COUNT(*) AS QTCONS
-  FROM CLIENTESFILIAL CLIENFILIAL
- INNER JOIN CONSUMIDOR ON CONSUMIDOR.CDCLIENTE = CLIENFILIAL.CDCLIENTE
-  LEFT JOIN TIPOCONS ON TIPOCONS.CDTIPOCONS = CONSUMIDOR.CDTIPOCONS
- WHERE TIPOCONS.IDDESABPESQCON = 'N'
-   AND (CONSUMIDOR.IDSITCONSUMI = :P_IDSITCONSUMI OR :P_IDSITCONSUMI = 'T')
+  FROM (SELECT 1 FROM CONTADOS WHERE :P_TCDCLIENTE = 'T'
+        UNION ALL
+        SELECT 1
+          FROM CONTADOS
+         WHERE COALESCE(:P_TCDCLIENTE, '') <> 'T'
+           AND CDCLIENTE = :P_CDCLIENTE) AS QUANTOS

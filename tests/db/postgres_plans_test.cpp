@@ -17,6 +17,7 @@
 
 #include "db/SqlScanner.h"
 #include "db/StatementText.h"
+#include "db/odbc/OdbcConnection.h"
 #include "host/CentralGenerator.h"
 #include "odbc_server.h"
 
@@ -88,7 +89,9 @@ void collectConsumerScans(const json& node, std::vector<std::string>& scans) {
 class PostgresPlansTest : public PostgresTest {};
 
 TEST_F(PostgresPlansTest, NoCatalogueStatementScansTheConsumersUnderItsGenericPlan) {
-    central().run(host::generationScript(Dialect::PostgreSQL, kConsumers));
+    // Generating takes longer than a lookup may: its statements wait without bound.
+    OdbcConnection(central().connectionString(), OdbcTimeouts{.statement = std::chrono::seconds{0}})
+        .executeScript(host::generationScript(Dialect::PostgreSQL, kConsumers));
     ASSERT_EQ(central().count("CONSUMIDOR"), kConsumers);
 
     int checked = 0;
