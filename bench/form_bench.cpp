@@ -2,15 +2,19 @@
 // (SQLite): a badge typed and confirmed until the consumer is accepted, a code that matches
 // nobody through the whole lookup chain, and the consumer search list opened over 300,000
 // consumers. Each figure comes with its ratio to one indexed point query of the same run
-// ("ratio"); the list also reports the memory its rows took ("added_MB") beside a full scan
-// of the consumer table.
+// ("ratio"); the list also reports the memory it added, anonymous ("anon_MiB") and mapped
+// file pages ("file_MiB"), beside a full scan
+// of the consumer table. With CONSUMIDOR_BENCH_POSTGRES set to an ODBC connection string, the
+// Enter benchmarks run on PostgreSQL as well.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "bench/BenchCentral.h"
@@ -60,13 +64,30 @@ std::string openBadge(db::Database& db) {
         .asString();
 }
 
-// Resident memory of the process, in bytes.
-double residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+// The process's resident memory, split as the kernel counts it: anonymous pages (heap, the
+// rows the module holds) and pages of mapped files (SQLite's memory-mapped database, which
+// the kernel may drop and read again).
+struct Resident {
+    double anonymous = 0;
+    double file = 0;
+};
+
+Resident residentMemory() {
+    std::ifstream status("/proc/self/status");
+    Resident resident;
+    std::string line;
+    while (std::getline(status, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        double kilobytes = 0;
+        fields >> name >> kilobytes;
+        if (name == "RssAnon:") {
+            resident.anonymous = kilobytes * 1024.0;
+        } else if (name == "RssFile:" || name == "RssShmem:") {
+            resident.file += kilobytes * 1024.0;
+        }
+    }
+    return resident;
 }
 
 // A till on a generated database: its home (parameter file, logs), the scripted UI and the
@@ -167,15 +188,28 @@ void typedBadge(benchmark::State& state, Till& till, const std::string& code, bo
     state.counters["ratio"] = timer.nanosPer(state.iterations()) / till.pointQuery().nanosPerRun();
 }
 
-void BM_PointQuery_1M(benchmark::State& state) {
-    pointQuery(state, millionTill());
+// The point query and Enter on a million consumers, on the till a getter opens on first use.
+void registerEnterBenchmarks(const std::string& suffix, Till& (*till)()) {
+    benchmark::RegisterBenchmark(("BM_PointQuery_1M" + suffix).c_str(),
+                                 [till](benchmark::State& state) { pointQuery(state, till()); });
+    benchmark::RegisterBenchmark(("BM_EnterAcceptsTypedBadge_1M" + suffix).c_str(),
+                                 [till](benchmark::State& state) {
+                                     Till& opened = till();
+                                     typedBadge(state, opened, openBadge(opened.db()), true);
+                                 });
+    benchmark::RegisterBenchmark(
+        ("BM_EnterNotFoundThroughTheChain_1M" + suffix).c_str(),
+        [till](benchmark::State& state) { typedBadge(state, till(), "NINGUEM42", false); });
 }
-void BM_EnterAcceptsTypedBadge_1M(benchmark::State& state) {
-    Till& till = millionTill();
-    typedBadge(state, till, openBadge(till.db()), true);
+
+const char* postgresServer() {
+    const char* server = std::getenv("CONSUMIDOR_BENCH_POSTGRES");
+    return server != nullptr && *server != '\0' ? server : nullptr;
 }
-void BM_EnterNotFoundThroughTheChain_1M(benchmark::State& state) {
-    typedBadge(state, millionTill(), "NINGUEM42", false);
+
+Till& postgresMillionTill() {
+    static Till till(postgresCentral(postgresServer(), 1'000'000), 1'000'000);
+    return till;
 }
 
 void BM_PointQuery_300k(benchmark::State& state) {
@@ -198,27 +232,42 @@ void BM_FullScanOfConsumers_300k(benchmark::State& state) {
 }
 
 // The search button on a base of 300,000 consumers: the list query, its rows fetched into the
-// dataset and handed to the search dialog (which the script leaves at once).
+// dataset and handed to the search dialog (which the script leaves at once). The memory added
+// is measured from the till's memory before the first list of the process, so that every
+// repetition reports the same thing: what a list adds to a till that had none.
 void BM_SearchListOpens_300k(benchmark::State& state) {
     Till& till = listTill();
-    const double before = residentBytes();
-    double added = 0;
+    static const Resident before = residentMemory();
+    Resident added;
     LoopTimer timer;
     for (auto _ : state) {
         till.form().tcbpesquisaClick();
-        added = std::max(added, residentBytes() - before);
+        const Resident now = residentMemory();
+        added.anonymous = std::max(added.anonymous, now.anonymous - before.anonymous);
+        added.file = std::max(added.file, now.file - before.file);
     }
+    constexpr double mebibyte = 1024.0 * 1024.0;
     state.counters["ratio"] = timer.nanosPer(state.iterations()) / till.pointQuery().nanosPerRun();
-    state.counters["added_MB"] = added / (1024.0 * 1024.0);
+    state.counters["anon_MiB"] = added.anonymous / mebibyte;
+    state.counters["file_MiB"] = added.file / mebibyte;
 }
 
 }  // namespace
 
-BENCHMARK(BM_PointQuery_1M);
-BENCHMARK(BM_EnterAcceptsTypedBadge_1M);
-BENCHMARK(BM_EnterNotFoundThroughTheChain_1M);
 BENCHMARK(BM_PointQuery_300k);
 BENCHMARK(BM_FullScanOfConsumers_300k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchListOpens_300k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 2;
+    }
+    registerEnterBenchmarks("", millionTill);
+    if (postgresServer() != nullptr) {
+        registerEnterBenchmarks("_postgresql", postgresMillionTill);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
