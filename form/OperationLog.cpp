@@ -1,7 +1,10 @@
 #include "form/OperationLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -50,10 +53,42 @@ std::string oneLine(std::string_view message) {
     return out;
 }
 
+// Whether the name still leads to the open file: not moved, removed or replaced since.
+bool namesOpenFile(const std::filesystem::path& path, int descriptor) {
+    struct stat named {};
+    struct stat open {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(descriptor, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+void closeFile(int& descriptor) {
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        descriptor = -1;
+    }
+}
+
+bool writeWhole(int descriptor, const std::string& text) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(descriptor, text.data() + written, text.size() - written);
+        if (n < 0) {
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 OperationLog::OperationLog(std::filesystem::path home, const platform::Clock& clock)
     : home_(std::move(home)), clock_(clock) {}
+
+OperationLog::~OperationLog() {
+    closeFile(consumerFile_.descriptor);
+    closeFile(hrBadgeFile_.descriptor);
+}
 
 std::filesystem::path OperationLog::consumerLogFile() const {
     const Date d = dateOf(clock_.now());
@@ -70,27 +105,33 @@ std::filesystem::path OperationLog::hrBadgeLogFile() const {
 
 void OperationLog::consumer(std::string_view message) const noexcept {
     try {
-        append(consumerLogFile(), message);
+        append(consumerFile_, consumerLogFile(), message);
     } catch (...) {
         // The trace must never get in the way of identifying the consumer.
     }
 }
 
 void OperationLog::hrBadge(std::string_view message) const {
-    append(hrBadgeLogFile(), message);
+    append(hrBadgeFile_, hrBadgeLogFile(), message);
 }
 
-void OperationLog::append(const std::filesystem::path& file, std::string_view message) const {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    if (!out) {
-        throw std::runtime_error("Não foi possível abrir o log " + file.string());
-    }
+void OperationLog::append(OpenFile& file, const std::filesystem::path& path,
+                          std::string_view message) const {
     const auto now = std::chrono::floor<std::chrono::seconds>(clock_.now());
-    out << core::toText(core::DateTime(now)) << " - " << oneLine(message) << "\r\n";
-    out.close();
-    if (!out) {
-        throw std::runtime_error("Não foi possível gravar o log " + file.string());
+    const std::string line = core::toText(core::DateTime(now)) + " - " + oneLine(message) + "\r\n";
+    const std::lock_guard lock(writing_);
+    if (file.descriptor < 0 || file.path != path || !namesOpenFile(path, file.descriptor)) {
+        closeFile(file.descriptor);
+        std::filesystem::create_directories(path.parent_path());
+        file.descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        if (file.descriptor < 0) {
+            throw std::runtime_error("Não foi possível abrir o log " + path.string());
+        }
+        file.path = path;
+    }
+    if (!writeWhole(file.descriptor, line)) {
+        closeFile(file.descriptor);
+        throw std::runtime_error("Não foi possível gravar o log " + path.string());
     }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The two daily trace logs under the executable directory: the consumer log, written while a
-// consumer is identified, and the HR badge service log. One line per call, opened, appended
-// and closed each time, so nothing is held open between calls and a crash loses no line.
+// consumer is identified, and the HR badge service log. Each line goes to the file with one
+// write, unbuffered, so a crash loses no line. The day's file stays open between lines; it is
+// opened again when the day changes or when its name no longer leads to the open file (an
+// operator moved or removed it), so every line lands in the file its name promises.
 
 #include <filesystem>
+#include <mutex>
 #include <string_view>
 
 #include "platform/Clock.h"
@@ -13,6 +16,9 @@ namespace consumidor::form {
 class OperationLog {
 public:
     OperationLog(std::filesystem::path home, const platform::Clock& clock);
+    ~OperationLog();
+    OperationLog(const OperationLog&) = delete;
+    OperationLog& operator=(const OperationLog&) = delete;
 
     // Appends to dados/Consumidor/ConsumidorYYYY/ConsumidorDDMMYY.txt. Every error is
     // swallowed: a full disk or a read-only directory never stops a sale.
@@ -26,10 +32,19 @@ public:
     std::filesystem::path hrBadgeLogFile() const;
 
 private:
-    void append(const std::filesystem::path& file, std::string_view message) const;
+    // A log file held open, with the name it was opened under.
+    struct OpenFile {
+        std::filesystem::path path;
+        int descriptor = -1;
+    };
+
+    void append(OpenFile& file, const std::filesystem::path& path, std::string_view message) const;
 
     std::filesystem::path home_;
     const platform::Clock& clock_;
+    mutable std::mutex writing_;
+    mutable OpenFile consumerFile_;
+    mutable OpenFile hrBadgeFile_;
 };
 
 }  // namespace consumidor::form

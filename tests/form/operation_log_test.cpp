@@ -57,6 +57,20 @@ TEST_F(OperationLogTest, ANewYearGetsItsOwnDirectory) {
                                         "Dados/LogRev00400/LogRev00400_2027/Rev00400_0101.txt"));
 }
 
+// The day's file stays open between lines: a file moved or removed meanwhile (an operator
+// clearing the logs) does not swallow the lines after it.
+TEST_F(OperationLogTest, AMovedOrRemovedFileIsWrittenAgainUnderItsName) {
+    log.consumer("first");
+    const auto file = log.consumerLogFile();
+    std::filesystem::rename(file, file.string() + ".old");
+    log.consumer("second");
+    EXPECT_EQ(readAll(file.string() + ".old"), "07/12/2026 10:30:05 - first\r\n");
+    EXPECT_EQ(readAll(file), "07/12/2026 10:30:05 - second\r\n");
+    std::filesystem::remove_all(home.path() / "dados");
+    log.consumer("third");
+    EXPECT_EQ(readAll(file), "07/12/2026 10:30:05 - third\r\n");
+}
+
 TEST_F(OperationLogTest, AMessageStaysOnOneLine) {
     log.hrBadge("P_XML = <a>\r\n<b/>\n</a>\x01");
     EXPECT_EQ(readAll(log.hrBadgeLogFile()),
