@@ -53,14 +53,6 @@ std::string oneLine(std::string_view message) {
     return out;
 }
 
-// Whether the name still leads to the open file: not moved, removed or replaced since.
-bool namesOpenFile(const std::filesystem::path& path, int descriptor) {
-    struct stat named {};
-    struct stat open {};
-    return ::stat(path.c_str(), &named) == 0 && ::fstat(descriptor, &open) == 0 &&
-           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
 void closeFile(int& descriptor) {
     if (descriptor >= 0) {
         ::close(descriptor);
@@ -91,48 +83,79 @@ OperationLog::~OperationLog() {
 }
 
 std::filesystem::path OperationLog::consumerLogFile() const {
-    const Date d = dateOf(clock_.now());
+    return consumerLogFileOf(clock_.now());
+}
+
+std::filesystem::path OperationLog::hrBadgeLogFile() const {
+    return hrBadgeLogFileOf(clock_.now());
+}
+
+std::filesystem::path OperationLog::consumerLogFileOf(core::DateTime when) const {
+    const Date d = dateOf(when);
     return home_ / "dados" / "Consumidor" / ("Consumidor" + padded(d.year, 4)) /
            ("Consumidor" + padded(d.day, 2) + padded(d.month, 2) + padded(d.year % 100, 2) +
             ".txt");
 }
 
-std::filesystem::path OperationLog::hrBadgeLogFile() const {
-    const Date d = dateOf(clock_.now());
+std::filesystem::path OperationLog::hrBadgeLogFileOf(core::DateTime when) const {
+    const Date d = dateOf(when);
     return home_ / "Dados" / "LogRev00400" / ("LogRev00400_" + padded(d.year, 4)) /
            ("Rev00400_" + padded(d.day, 2) + padded(d.month, 2) + ".txt");
 }
 
 void OperationLog::consumer(std::string_view message) const noexcept {
     try {
-        append(consumerFile_, consumerLogFile(), message);
+        append(consumerFile_, &OperationLog::consumerLogFileOf, message);
     } catch (...) {
         // The trace must never get in the way of identifying the consumer.
     }
 }
 
 void OperationLog::hrBadge(std::string_view message) const {
-    append(hrBadgeFile_, hrBadgeLogFile(), message);
+    append(hrBadgeFile_, &OperationLog::hrBadgeLogFileOf, message);
 }
 
-void OperationLog::append(OpenFile& file, const std::filesystem::path& path,
-                          std::string_view message) const {
+void OperationLog::append(OpenFile& file, FileOfDay fileOf, std::string_view message) const {
     const auto now = std::chrono::floor<std::chrono::seconds>(clock_.now());
     const std::string line = core::toText(core::DateTime(now)) + " - " + oneLine(message) + "\r\n";
     const std::lock_guard lock(writing_);
-    if (file.descriptor < 0 || file.path != path || !namesOpenFile(path, file.descriptor)) {
-        closeFile(file.descriptor);
-        std::filesystem::create_directories(path.parent_path());
-        file.descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-        if (file.descriptor < 0) {
-            throw std::runtime_error("Não foi possível abrir o log " + path.string());
-        }
-        file.path = path;
+    const auto day = std::chrono::floor<std::chrono::days>(now);
+    if (file.descriptor < 0 || file.day != day || stale(file)) {
+        reopen(file, (this->*fileOf)(now));
+        file.day = day;
     }
     if (!writeWhole(file.descriptor, line)) {
         closeFile(file.descriptor);
-        throw std::runtime_error("Não foi possível gravar o log " + path.string());
+        throw std::runtime_error("Não foi possível gravar o log " + file.path.string());
     }
+}
+
+// Removed (no name left) at once; moved or replaced within a second, so that the path is
+// looked up once a second at most however many lines are written.
+bool OperationLog::stale(OpenFile& file) {
+    struct stat open {};
+    if (::fstat(file.descriptor, &open) != 0 || open.st_nlink == 0) {
+        return true;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - file.checked < std::chrono::seconds{1}) {
+        return false;
+    }
+    file.checked = now;
+    struct stat named {};
+    return ::stat(file.path.c_str(), &named) != 0 || named.st_dev != open.st_dev ||
+           named.st_ino != open.st_ino;
+}
+
+void OperationLog::reopen(OpenFile& file, const std::filesystem::path& path) {
+    closeFile(file.descriptor);
+    std::filesystem::create_directories(path.parent_path());
+    file.descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (file.descriptor < 0) {
+        throw std::runtime_error("Não foi possível abrir o log " + path.string());
+    }
+    file.path = path;
+    file.checked = std::chrono::steady_clock::now();
 }
 
 }  // namespace consumidor::form

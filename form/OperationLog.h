@@ -3,8 +3,10 @@
 // consumer is identified, and the HR badge service log. Each line goes to the file with one
 // write, unbuffered, so a crash loses no line. The day's file stays open between lines; it is
 // opened again when the day changes or when its name no longer leads to the open file (an
-// operator moved or removed it), so every line lands in the file its name promises.
+// operator removed it: at once; moved or replaced it: within a second), so lines do not
+// vanish into a file nobody can find.
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
@@ -32,13 +34,20 @@ public:
     std::filesystem::path hrBadgeLogFile() const;
 
 private:
-    // A log file held open, with the name it was opened under.
+    // A log file held open, with the name and the day it was opened for.
     struct OpenFile {
         std::filesystem::path path;
         int descriptor = -1;
+        std::chrono::local_days day{};
+        std::chrono::steady_clock::time_point checked{};  // when the name was last looked up
     };
+    using FileOfDay = std::filesystem::path (OperationLog::*)(core::DateTime) const;
 
-    void append(OpenFile& file, const std::filesystem::path& path, std::string_view message) const;
+    std::filesystem::path consumerLogFileOf(core::DateTime when) const;
+    std::filesystem::path hrBadgeLogFileOf(core::DateTime when) const;
+    void append(OpenFile& file, FileOfDay fileOf, std::string_view message) const;
+    static bool stale(OpenFile& file);
+    static void reopen(OpenFile& file, const std::filesystem::path& path);
 
     std::filesystem::path home_;
     const platform::Clock& clock_;

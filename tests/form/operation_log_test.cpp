@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
@@ -57,17 +58,19 @@ TEST_F(OperationLogTest, ANewYearGetsItsOwnDirectory) {
                                         "Dados/LogRev00400/LogRev00400_2027/Rev00400_0101.txt"));
 }
 
-// The day's file stays open between lines: a file moved or removed meanwhile (an operator
-// clearing the logs) does not swallow the lines after it.
-TEST_F(OperationLogTest, AMovedOrRemovedFileIsWrittenAgainUnderItsName) {
+// The day's file stays open between lines: a file removed meanwhile (an operator clearing
+// the logs) does not swallow the lines after it, nor does one moved aside a while ago.
+TEST_F(OperationLogTest, ARemovedOrMovedFileIsWrittenAgainUnderItsName) {
     log.consumer("first");
     const auto file = log.consumerLogFile();
-    std::filesystem::rename(file, file.string() + ".old");
-    log.consumer("second");
-    EXPECT_EQ(readAll(file.string() + ".old"), "07/12/2026 10:30:05 - first\r\n");
-    EXPECT_EQ(readAll(file), "07/12/2026 10:30:05 - second\r\n");
     std::filesystem::remove_all(home.path() / "dados");
+    log.consumer("second");
+    EXPECT_EQ(readAll(file), "07/12/2026 10:30:05 - second\r\n");
+
+    std::filesystem::rename(file, file.string() + ".old");
+    std::this_thread::sleep_for(std::chrono::milliseconds{1100});
     log.consumer("third");
+    EXPECT_EQ(readAll(file.string() + ".old"), "07/12/2026 10:30:05 - second\r\n");
     EXPECT_EQ(readAll(file), "07/12/2026 10:30:05 - third\r\n");
 }
 
