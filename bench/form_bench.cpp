@@ -5,7 +5,9 @@
 // ("ratio"); the list also reports the memory it added, anonymous ("anon_MiB") and mapped
 // file pages ("file_MiB"), beside a full scan
 // of the consumer table. With CONSUMIDOR_BENCH_POSTGRES set to an ODBC connection string, the
-// Enter benchmarks run on PostgreSQL as well.
+// Enter benchmarks run on PostgreSQL as well, and again (with the search button) behind a
+// proxy on loopback that delays each round trip by 1 ms and by 20 ms, with the number of round
+// trips each flow makes ("round_trips").
 
 #include <benchmark/benchmark.h>
 
@@ -13,11 +15,13 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "bench/BenchCentral.h"
+#include "bench/DelayProxy.h"
 #include "bench/LoopTimer.h"
 #include "bench/PointQuery.h"
 #include "bench/SampleConsumers.h"
@@ -171,16 +175,20 @@ void pointQuery(benchmark::State& state, Till& till) {
     state.counters["ratio"] = 1.0;
 }
 
-// The badge is typed into the form and Enter pressed: every lookup, validation, the outputs.
+// The code is typed into the form and Enter pressed: every lookup, validation, the outputs.
+// Whether the consumer was accepted.
+bool enterCode(TfrmInfConsumidor& form, const std::string& code) {
+    // An accepted consumer closes the form with the code still in the entry; the next call of
+    // a real till starts with it empty.
+    form.PostText(std::string(form.callState().stCodigo.size(), '\b'), false, false);
+    form.PostText(code, true, true);
+    return form.ConsumidorValidado();
+}
+
 void typedBadge(benchmark::State& state, Till& till, const std::string& code, bool found) {
-    TfrmInfConsumidor& form = till.form();
     LoopTimer timer;
     for (auto _ : state) {
-        // An accepted consumer closes the form with the code still in the entry; the next
-        // call of a real till starts with it empty.
-        form.PostText(std::string(form.callState().stCodigo.size(), '\b'), false, false);
-        form.PostText(code, true, true);
-        if (form.ConsumidorValidado() != found) {
+        if (enterCode(till.form(), code) != found) {
             state.SkipWithError("the consumer was not identified as expected");
             break;
         }
@@ -258,6 +266,77 @@ BENCHMARK(BM_PointQuery_300k);
 BENCHMARK(BM_FullScanOfConsumers_300k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchListOpens_300k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A till on PostgreSQL behind a proxy that delays each round trip.
+struct DistantTill {
+    DistantTill(const std::string& server, std::chrono::microseconds roundTrip)
+        : proxy(portOf(server), roundTrip),
+          till(postgresCentral(throughProxy(server, proxy.port()), 1'000'000), 1'000'000),
+          badge(openBadge(till.db())) {}
+
+    DelayProxy proxy;
+    Till till;
+    std::string badge;  // one a till accepts
+};
+
+// A flow of the form through the delaying proxy, with the round trips it made per run.
+// The first run of a flow in the session prepares its statements; it is run, and its round
+// trips counted ("first_round_trips"), before the measured runs.
+void distantFlow(benchmark::State& state, DistantTill& distant, bool (*flow)(DistantTill&)) {
+    distant.proxy.resetRoundTrips();
+    flow(distant);
+    state.counters["first_round_trips"] = static_cast<double>(distant.proxy.roundTrips());
+    distant.proxy.resetRoundTrips();
+    for (auto _ : state) {
+        if (!flow(distant)) {
+            state.SkipWithError("the flow did not end as expected");
+            break;
+        }
+    }
+    state.counters["round_trips"] =
+        static_cast<double>(distant.proxy.roundTrips()) / static_cast<double>(state.iterations());
+}
+
+bool acceptsBadge(DistantTill& distant) {
+    return enterCode(distant.till.form(), distant.badge);
+}
+
+bool findsNobody(DistantTill& distant) {
+    return !enterCode(distant.till.form(), "NINGUEM42");
+}
+
+// The search button at a million consumers: the count, then the initials the script leaves
+// unanswered.
+bool pressesSearch(DistantTill& distant) {
+    distant.till.form().tcbpesquisaClick();
+    return true;
+}
+
+// Enter and the search button at round trips of 1 ms and 20 ms.
+void registerDistantBenchmarks(const std::string& server) {
+    static std::map<int, std::unique_ptr<DistantTill>> tills;
+    for (int milliseconds : {1, 20}) {
+        auto distant = [server, milliseconds]() -> DistantTill& {
+            auto& till = tills[milliseconds];
+            if (!till) {
+                till =
+                    std::make_unique<DistantTill>(server, std::chrono::milliseconds{milliseconds});
+            }
+            return *till;
+        };
+        const std::string suffix = "_postgresql_rtt" + std::to_string(milliseconds) + "ms";
+        for (const auto& [name, flow] : {std::pair{"BM_EnterAcceptsTypedBadge", &acceptsBadge},
+                                         std::pair{"BM_EnterNotFound", &findsNobody},
+                                         std::pair{"BM_SearchButton", &pressesSearch}}) {
+            benchmark::RegisterBenchmark((name + suffix).c_str(),
+                                         [distant, flow = flow](benchmark::State& state) {
+                                             distantFlow(state, distant(), flow);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
+}
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
@@ -266,6 +345,7 @@ int main(int argc, char** argv) {
     registerEnterBenchmarks("", millionTill);
     if (postgresServer() != nullptr) {
         registerEnterBenchmarks("_postgresql", postgresMillionTill);
+        registerDistantBenchmarks(postgresServer());
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
