@@ -129,7 +129,7 @@ void generateSchema(db::OdbcConnection& admin, const std::string& server, const 
 
 }  // namespace
 
-BenchCentral sqliteCentral(const fs::path& dataDir, long long consumers) {
+fs::path sqliteCentralFile(const fs::path& dataDir, long long consumers) {
     fs::create_directories(dataDir);
     const fs::path file =
         dataDir / (kSqlitePrefix + generationKey(db::Dialect::SQLite, consumers) + ".db");
@@ -138,6 +138,11 @@ BenchCentral sqliteCentral(const fs::path& dataDir, long long consumers) {
         announceGeneration("SQLite", consumers);
         host::generateSqliteFile(file, consumers);
     }
+    return file;
+}
+
+BenchCentral sqliteCentral(const fs::path& dataDir, long long consumers) {
+    const fs::path file = sqliteCentralFile(dataDir, consumers);
     auto database = std::make_unique<db::Database>(
         std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>()},
         [file] { return "sqlite:" + file.string(); });

@@ -17,7 +17,9 @@ struct BenchCentral {
     std::unique_ptr<db::Database> db;  // opened on the first statement, as the form's
 };
 
-// An SQLite file in dataDir named after its size and a digest of the texts that made it.
+// An SQLite file in dataDir named after its size and a digest of the texts that made it,
+// generated when missing.
+std::filesystem::path sqliteCentralFile(const std::filesystem::path& dataDir, long long consumers);
 BenchCentral sqliteCentral(const std::filesystem::path& dataDir, long long consumers);
 
 // A schema named after the size and the digest on the server an ODBC connection string

@@ -1,8 +1,10 @@
 // qt_bench: the operator's screen on Qt, offscreen. From a first call (the Qt user
-// interface, the package and the form made anew) to the form's first paint; from a later call
-// of the same form to its paint; the search list's first paint over 300,000 consumers and one
-// pass of its type-to-filter. Beside them, the baseline of the same run: an empty window shown
-// until it paints ("ratio" divides by it).
+// interface, the package and the form made anew; the QApplication too, for the process's
+// first) to the form's first paint; from a later call of the same form to its paint; the
+// search list's first paint over 300,000 rows and one pass of its type-to-filter, and the
+// search button over a generated database of 300,000 consumers until the grid is painted.
+// Beside them, the baseline of the same run: an empty window shown until it paints ("ratio"
+// divides by it).
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "bench/BenchCentral.h"
 #include "bench/LoopTimer.h"
 #include "db/StatementText.h"
 #include "db/datapacket/DataPacket.h"
@@ -90,23 +93,35 @@ public:
     Till() {
         std::string pattern = (fs::temp_directory_path() / "consumidor-qt-bench-XXXXXX").string();
         home_ = mkdtemp(pattern.data());
+        database_ = home_ / "central.db";
         db::SqliteConnection central(database(), db::SqliteConnection::OpenMode::CreateWhenMissing);
         central.executeScript(std::string(db::schemaScript(db::Dialect::SQLite)));
         central.executeScript(fileText(CONSUMIDOR_BENCH_CENTRAL_DATA));
-        form::TerminalParameters params;
-        params.IDESQUEMA = "400";
-        params.CDFILIAL = "0001";
-        params.IDPERDIGCONS = "N";
-        params.IDHABCPFPINPAD = "N";
-        db::saveDataPacket(form::toParameterFile(params), home_ / form::kParameterFileName);
+        writeParameters();
         clients_.columns = {"CDCLIENTE", "NMRAZSOCCLIE", "NMFANTCLIE", "NRINSJURCLIE",
                             "IDTPIJURCLIE"};
         clients_.rows = {
             {"000001", "Metalúrgica Exemplo Ltda.", "Metalúrgica Exemplo", "11222333000181", "J"}};
     }
+    // A till on a generated central database, every one of its clients in the host's list.
+    explicit Till(const fs::path& generated) {
+        std::string pattern = (fs::temp_directory_path() / "consumidor-qt-bench-XXXXXX").string();
+        home_ = mkdtemp(pattern.data());
+        database_ = generated;
+        writeParameters();
+        clients_.columns = {"CDCLIENTE", "NMRAZSOCCLIE", "NMFANTCLIE", "NRINSJURCLIE",
+                            "IDTPIJURCLIE"};
+        db::SqliteConnection central(database(), db::SqliteConnection::OpenMode::Existing);
+        core::DataSet rows = central.query("SELECT CDCLIENTE, NMFANTCLIE FROM CLIENTE", {});
+        for (rows.first(); !rows.eof(); rows.next()) {
+            const std::string name = rows.fieldByName("NMFANTCLIE").asString();
+            clients_.rows.push_back(
+                {rows.fieldByName("CDCLIENTE").asString(), name, name, "11222333000181", "J"});
+        }
+    }
     ~Till() { fs::remove_all(home_); }
 
-    std::string database() const { return (home_ / "central.db").string(); }
+    std::string database() const { return database_.string(); }
 
     // The Qt user interface and the package, with no form yet.
     void open() {
@@ -143,10 +158,43 @@ public:
         return watch.paintedAt() - start;
     }
 
+    // A call whose operator presses the search button once the form is painted and leaves
+    // the list once its grid is painted; the time from the press to the grid's paint.
+    Clock::duration searchUntilGridPainted() {
+        Clock::time_point pressed;
+        Clock::time_point gridPainted;
+        const PaintWatch grid(isSearchGrid, [&] {
+            gridPainted = Clock::now();
+            QApplication::activeModalWidget()->close();
+        });
+        const PaintWatch form(inFormWindow, [&] {
+            pressed = Clock::now();
+            form_->click("tcbPesquisa");
+            form_->click("sbtcancelar");
+        });
+        std::array<std::string, kOutputCount> outputs;
+        std::array<std::string*, kOutputCount> out;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] = &outputs[i];
+        }
+        till_->package().PesqConsumidor({"VENDA", &clients_, "", "1", "", ""}, out);
+        return gridPainted - pressed;
+    }
+
     platform::qt::QtUi& ui() { return *ui_; }
 
 private:
+    void writeParameters() const {
+        form::TerminalParameters params;
+        params.IDESQUEMA = "400";
+        params.CDFILIAL = "0001";
+        params.IDPERDIGCONS = "N";
+        params.IDHABCPFPINPAD = "N";
+        db::saveDataPacket(form::toParameterFile(params), home_ / form::kParameterFileName);
+    }
+
     fs::path home_;
+    fs::path database_;
     ClientTable clients_;
     platform::peripherals::RecordingCustomerDisplay display_;
     form::TMessages messages_;
@@ -185,18 +233,27 @@ void BM_Baseline_EmptyWindowPaint(benchmark::State& state) {
     state.counters["ms"] = baselineNanos / 1e6;
 }
 
-// A new user interface, package and form for each call: the first call a host makes.
+// How long the QApplication of this process took to make: a host's first call makes it.
+double applicationNanos = 0;
+
+// A new user interface, package and form for each call: the first call a host makes. The
+// process's very first call also made the QApplication ("with_application_ms").
 void BM_FirstCall_FormPainted(benchmark::State& state) {
     Till till;
     double totalNanos = 0;
+    double firstNanos = 0;
     for (auto _ : state) {
         till.open();
-        totalNanos += std::chrono::duration<double, std::nano>(till.callUntilPainted()).count();
+        const double nanos =
+            std::chrono::duration<double, std::nano>(till.callUntilPainted()).count();
+        firstNanos = firstNanos == 0 ? nanos : firstNanos;
+        totalNanos += nanos;
         state.PauseTiming();
         till.close();
         state.ResumeTiming();
     }
     report(state, totalNanos / static_cast<double>(state.iterations()));
+    state.counters["with_application_ms"] = (applicationNanos + firstNanos) / 1e6;
 }
 
 // The same form shown again: every call after the first.
@@ -250,6 +307,19 @@ void BM_Search300k_FirstPaint(benchmark::State& state) {
     report(state, timer.nanosPer(state.iterations()));
 }
 
+// The search button on a generated central database of 300,000 consumers, the form's own
+// list query and its rows included, until the grid is painted.
+void BM_SearchRealRows300k_FirstPaint(benchmark::State& state) {
+    Till till(bench::sqliteCentralFile(CONSUMIDOR_BENCH_DATA, kLargeList));
+    till.open();
+    double totalNanos = 0;
+    for (auto _ : state) {
+        totalNanos +=
+            std::chrono::duration<double, std::nano>(till.searchUntilGridPainted()).count();
+    }
+    report(state, totalNanos / static_cast<double>(state.iterations()));
+}
+
 // One pass of the type-to-filter over 300,000 rows, the first character typed (no earlier
 // answer to narrow).
 void BM_Search300k_FilterPass(benchmark::State& state) {
@@ -268,12 +338,15 @@ BENCHMARK(BM_FirstCall_FormPainted)->Unit(benchmark::kMillisecond)->Iterations(5
 BENCHMARK(BM_LaterCall_FormPainted)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Search300k_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Search300k_FilterPass)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchRealRows300k_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const auto start = Clock::now();
     QApplication app(argc, argv);
+    applicationNanos = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
