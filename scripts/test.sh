@@ -2,7 +2,8 @@
 # Builds with warnings as errors and runs every test, then again under AddressSanitizer and
 # UndefinedBehaviorSanitizer. The database tests also run on PostgreSQL: on the server named
 # by CONSUMIDOR_TEST_POSTGRES (an ODBC connection string) or, without one, on a throwaway
-# server started here and removed at the end.
+# server started here and removed at the end. Last, each fuzzer runs briefly (clang,
+# libFuzzer) from its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,3 +20,6 @@ for preset in debug sanitize; do
     echo "== $preset tests"
     ctest --preset "$preset" -j "$(nproc)"
 done
+
+echo "== fuzzers"
+bash scripts/fuzz.sh --seconds "${CONSUMIDOR_FUZZ_SECONDS:-5}"

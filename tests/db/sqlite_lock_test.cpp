@@ -1,0 +1,63 @@
+// Another program holding the embedded database's write lock (a second till writing, a backup
+// tool, an administrator's sqlite3 session left in a transaction): the module's write waits
+// for the lock a bounded while, then fails with SQLite's notice, and the transaction it
+// belonged to leaves nothing behind. Once the lock is let go, writing works again.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "db/SqliteDatabase.h"
+
+namespace consumidor::db {
+namespace {
+
+using ::testing::HasSubstr;
+
+// A second connection to the file holding its write lock for as long as it lives.
+class WriteLock {
+public:
+    explicit WriteLock(const std::string& path) {
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLock() {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST(SqliteLockedDatabase, AWriteWaitsBoundedlyFailsWithTheNoticeAndLeavesNothingWritten) {
+    test::SqliteDatabase central;
+    Connection& c = central.db().connection();
+    c.execute("INSERT INTO CLIENTE (CDCLIENTE) VALUES ('1')", {});
+    {
+        WriteLock held(central.path());
+        try {
+            central.db().transaction([&] {
+                c.execute("UPDATE CLIENTE SET NMFANTCLIE = 'changed' WHERE CDCLIENTE = '1'", {});
+                c.execute("INSERT INTO CLIENTE (CDCLIENTE) VALUES ('2')", {});
+            });
+            ADD_FAILURE() << "a transaction wrote past another connection's lock";
+        } catch (const DataError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("database is locked"));
+        }
+        // Reading goes on while another connection writes.
+        EXPECT_EQ(central.count("CLIENTE"), 1);
+    }
+    EXPECT_EQ(central.count("CLIENTE"), 1);
+    EXPECT_EQ(c.query("SELECT COUNT(*) AS N FROM CLIENTE WHERE NMFANTCLIE IS NULL", {})
+                  .fieldByName("N")
+                  .asInteger(),
+              1);
+    c.execute("INSERT INTO CLIENTE (CDCLIENTE) VALUES ('2')", {});
+    EXPECT_EQ(central.count("CLIENTE"), 2);
+}
+
+}  // namespace
+}  // namespace consumidor::db
