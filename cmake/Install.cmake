@@ -53,8 +53,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The ODBC driver for PostgreSQL, the usual central database, is wanted but not required.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "odbc-postgresql")
+# The ODBC driver for PostgreSQL, the usual central database, and the Qt platform plug-ins
+# the form's window is shown with, are wanted but not required (scripts run without them).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "odbc-postgresql, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

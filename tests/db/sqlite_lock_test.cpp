@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 #include "db/SqliteDatabase.h"
 
 namespace consumidor::db {
@@ -57,6 +60,36 @@ TEST(SqliteLockedDatabase, AWriteWaitsBoundedlyFailsWithTheNoticeAndLeavesNothin
               1);
     c.execute("INSERT INTO CLIENTE (CDCLIENTE) VALUES ('2')", {});
     EXPECT_EQ(central.count("CLIENTE"), 2);
+}
+
+// Several tills opening the file at the same moment: one of them may hold it locked for an
+// instant (recovering the write-ahead log, changing the journal mode). Opening waits for the
+// lock as every statement does, from the first statement on, instead of failing the call.
+TEST(SqliteLockedDatabase, OpeningWaitsForALockHeldForAnInstant) {
+    test::SqliteDatabase central;
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(central.path().c_str(), &holder, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    // In exclusive locking mode a write-ahead-logged database is closed to every other
+    // connection, readers included, until the holder lets go.
+    ASSERT_EQ(sqlite3_exec(holder,
+                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN IMMEDIATE; "
+                           "INSERT INTO CLIENTE (CDCLIENTE) VALUES ('1'); COMMIT;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread release([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_close(holder);
+    });
+    try {
+        SqliteConnection opened(central.path(), SqliteConnection::OpenMode::Existing);
+        opened.applySessionSettings();
+        EXPECT_EQ(
+            opened.query("SELECT COUNT(*) AS N FROM CLIENTE", {}).fieldByName("N").asInteger(), 1);
+    } catch (const DataError& e) {
+        ADD_FAILURE() << "opening failed instead of waiting: " << e.what();
+    }
+    release.join();
 }
 
 }  // namespace
