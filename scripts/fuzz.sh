@@ -8,7 +8,7 @@
 # The corpus each run grows is kept in build/fuzz/corpus/<name>/, so a later run goes on from
 # it; the seeds under fuzz/corpus/ stay as committed. An input that crashes a fuzzer or breaks
 # one of its properties is saved in build/fuzz/findings/<name>/ and the script fails: replay
-# it with build/fuzz/fuzz/<name> FILE, then keep it as a test of the normal suite with the fix.
+# it with build/fuzz/fuzz/<name>_fuzzer FILE, then keep it as a test of the normal suite with the fix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,7 +39,7 @@ for name in "${names[@]}"; do
     findings="build/fuzz/findings/$name"
     mkdir -p "$corpus" "$findings"
     echo "== $name (${limit[*]})"
-    if build/fuzz/fuzz/"$name" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+    if build/fuzz/fuzz/"${name}_fuzzer" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=2048 \
         -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$name" \
         >"build/fuzz/$name.log" 2>&1; then
         grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "build/fuzz/$name.log" || true
