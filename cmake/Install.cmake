@@ -7,6 +7,10 @@
 #   libexec/consumidor/pos-host                the test host, beside a libconsumidor.so link
 #                                              so that it finds the plug-in as in the build
 #   bin/pos-host                               a link to it
+#   lib/<triplet>/consumidor/simulators/       the device simulator libraries, loaded with
+#                                              dlopen: each folder that builds one names it
+#                                              with set_property(GLOBAL APPEND PROPERTY
+#                                              CONSUMIDOR_SIMULATORS <target>)
 #   share/consumidor/schema/*.sql              the central database's schema per server
 #   share/doc/consumidor/                      README.md and its picture
 include(GNUInstallDirs)
@@ -35,6 +39,12 @@ install(CODE "
     file(CREATE_LINK ${consumidor_bin_to_libexec}/pos-host
         \"\${prefix}/${CMAKE_INSTALL_BINDIR}/pos-host\" SYMBOLIC)
 " COMPONENT Runtime)
+
+get_property(consumidor_simulators GLOBAL PROPERTY CONSUMIDOR_SIMULATORS)
+if(consumidor_simulators)
+    install(TARGETS ${consumidor_simulators}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/consumidor/simulators COMPONENT Runtime)
+endif()
 
 install(DIRECTORY db/schema/ DESTINATION ${CMAKE_INSTALL_DATADIR}/consumidor/schema
     COMPONENT Runtime FILES_MATCHING PATTERN "*.sql")
