@@ -2,8 +2,8 @@
 # The Debian package as an administrator meets it: built with CPack from a build tree,
 # installed with dpkg, used through the installed pos-host (a demo home and a script), then
 # removed, leaving none of its files. It installs into the system, so it runs only as root
-# (as CI does) and skips otherwise, and it refuses to touch a system where the package is
-# already installed.
+# (as CI does) and skips otherwise, and it refuses to touch a system where the package or
+# files of its names are already installed.
 #
 #   deb_test.sh BUILD_DIR
 set -u
@@ -18,6 +18,13 @@ if dpkg-query -W -f='${Status}' consumidor 2>/dev/null | grep -q "install ok ins
     echo "the consumidor package is already installed here: left alone; skipped"
     exit 77
 fi
+# dpkg would silently replace files no package owns, such as a hand-made install's.
+for f in /usr/bin/pos-host /usr/include/consumidor /usr/libexec/consumidor; do
+    if [ -e "$f" ] || [ -L "$f" ]; then
+        echo "$f exists outside the package: left alone; skipped"
+        exit 77
+    fi
+done
 
 work=$(mktemp -d)
 chmod 755 "$work"
