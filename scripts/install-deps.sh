@@ -10,6 +10,7 @@ fi
 
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
+    clang libclang-rt-14-dev
     libsqlite3-dev libpugixml-dev libssl-dev nlohmann-json3-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     sqlite3

@@ -132,7 +132,13 @@ auto OdbcConnection::noticingLostConnection(Action action) {
                             std::to_string(statementTimeout_.count()) +
                             " s: the statement was abandoned and the next one connects anew");
         }
-        broken_ = broken_ || e.connectionLost() || serverReportsDead();
+        if (e.connectionLost() || serverReportsDead()) {
+            // The driver may report the loss through what it was doing at the time (psqlODBC
+            // says "internal SAVEPOINT failed" inside a transaction): say what happened.
+            broken_ = true;
+            throw DataError(std::string("The connection to the database server was lost: ") +
+                            e.what());
+        }
         if (timedOut(e)) {
             throw DataError("The database server did not finish the statement within " +
                             std::to_string(statementTimeout_.count()) + " s: " + e.what());

@@ -302,6 +302,9 @@ SqliteConnection::SqliteConnection(const std::string& path, OpenMode mode) : pat
         throw DataError("Cannot open the database '" + path + "': " + reason);
     }
     sqlite3_extended_result_codes(handle, 1);
+    // Before the first statement: the index check below reads the schema, which another
+    // till opening the file at the same moment may hold locked for an instant.
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
     registerFunctions(handle);
     try {
         upgradeCapitalIndexes();
@@ -321,7 +324,6 @@ long long SqliteConnection::execute(const std::string& sql, const Params& params
 }
 
 void SqliteConnection::applySessionSettings() {
-    sqlite3_busy_timeout(db_.get(), busyTimeoutMs);
     // Pages are read through a memory map and up to 64 MB of them kept, so listing a large
     // client's consumers does not copy every page through read().
     try {
@@ -393,7 +395,6 @@ void SqliteConnection::upgradeCapitalIndexes() {
     if (sqlite3_db_readonly(db_.get(), "main") == 1 || indexesWithAsciiUpper().empty()) {
         return;
     }
-    sqlite3_busy_timeout(db_.get(), busyTimeoutMs);
     try {
         begin();
         for (const std::string& name : indexesWithAsciiUpper()) {
