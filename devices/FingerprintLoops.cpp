@@ -48,6 +48,23 @@ void IdentificationReaders::StartLeitorIdBio() {
     services_.peripherals.idBioLibrary->StartLeitorIdBio();
 }
 
+void IdentificationReaders::AlterarParams() {
+    try {
+        templates_.AlterarParams();
+    } catch (const UnboundEntryPoint& e) {
+        GravarLogConsumidor(std::string("Parâmetros do leitor biométrico não gravados: ") +
+                            e.what());
+    }
+}
+
+void IdentificationReaders::SalvarDigital() {
+    try {
+        templates_.SalvarDigital();
+    } catch (const UnboundEntryPoint& e) {
+        GravarLogConsumidor(std::string("Biometrias não sincronizadas: ") + e.what());
+    }
+}
+
 void IdentificationReaders::LeitorIdBio() {
     StartLeitorIdBio();
     package_.stLeitorAtivo = "S";

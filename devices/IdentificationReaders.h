@@ -21,8 +21,9 @@ public:
     // The reader loop of the terminal's device, while the form waits for a consumer code.
     void Leitor();
     void StartLeitorIdBio();
-    void AlterarParams() { templates_.AlterarParams(); }
-    void SalvarDigital() { templates_.SalvarDigital(); }
+    // Without the reader library these leave the reader alone; the form goes on by keypad.
+    void AlterarParams();
+    void SalvarDigital();
     void habilitaLeitorMifare();
     // The consumer code a scrambled badge carries; throws when it cannot be decoded.
     std::string DescriptografaRUD(const std::string& badge) const;
