@@ -11,6 +11,7 @@
 #include "db/sqlite/SqliteDriver.h"
 #include "platform/fingerprint/DlopenIdBioLibrary.h"
 #include "platform/fingerprint/SimulatedNBioBsp.h"
+#include "platform/fingerprint/SimulatorControl.h"
 #include "platform/peripherals/RecordingCustomerDisplay.h"
 #include "platform/peripherals/SerialCustomerDisplay.h"
 #include "platform/qt/QtUi.h"
@@ -108,6 +109,11 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
             std::make_shared<db::OdbcDriver>(databaseTimeouts(config))},
         [this] { return connectionString(environment_); });
     ui_ = makeUi(config);
+    // The reader simulator and the script's finger items find their control file in the
+    // environment; a till may name it in consumidor.conf instead.
+    if (const auto control = config.get(platform::fingerprint::kSimulatorControlVariable)) {
+        setenv(platform::fingerprint::kSimulatorControlVariable, control->c_str(), 0);
+    }
     if (const auto file = config.get(setting::kTranscript)) {
         transcript_ = fs::path(*file);
     }
