@@ -34,7 +34,44 @@ second_call_has_nothing_to_synchronise() {
     grep -q '"result": true' <<<"$out" && ! grep -q '"progress"' <<<"$out"
 }
 
+# The plug-in exports its entry point, its two variables, StartLeitorIdBio and the reader
+# library's 27 entry-point variables, and nothing else.
+exports_exactly_the_reader_binding() {
+    local expected actual
+    expected=$(printf '%s\n' PesqConsumidor Rev_DisplayOK frmInfConsumidor StartLeitorIdBio \
+        CIDBIO_SetSerialCommPort \
+        CIDBIO_Init \
+        CIDBIO_Terminate \
+        CIDBIO_CaptureImage \
+        CIDBIO_CaptureImageAndTemplate \
+        CIDBIO_CaptureAndEnroll \
+        CIDBIO_CaptureAndIdentify \
+        CIDBIO_CaptureAndMatch \
+        CIDBIO_CheckFingerprint \
+        CIDBIO_CancelCapture \
+        CIDBIO_ExtractTemplateFromImage \
+        CIDBIO_MergeTemplates \
+        CIDBIO_MatchTemplates \
+        CIDBIO_MatchTemplateByID \
+        CIDBIO_GetTemplateIDs \
+        CIDBIO_GetTemplate \
+        CIDBIO_SaveTemplate \
+        CIDBIO_DeleteTemplate \
+        CIDBIO_DeleteAllTemplates \
+        CIDBIO_SetParameter \
+        CIDBIO_GetParameter \
+        CIDBIO_GetDeviceInfo \
+        CIDBIO_UpdateFirmware \
+        CIDBIO_GetErrorMessage \
+        CIDBIO_FreeByteArray \
+        CIDBIO_FreeString \
+        CIDBIO_FreeIDArray | sort)
+    actual=$(nm -D --defined-only "$(dirname "$pos_host")/libconsumidor.so" | awk '{print $3}' | sort)
+    [ "$expected" = "$actual" ]
+}
+
 check identifies_by_finger identifies_by_finger
 check templates_reached_the_reader templates_reached_the_reader
 check second_call_has_nothing_to_synchronise second_call_has_nothing_to_synchronise
+check exports_exactly_the_reader_binding exports_exactly_the_reader_binding
 report_checks
