@@ -62,8 +62,9 @@ FingerprintTemplates::FingerprintTemplates(const form::FormParts& parts)
       acmUpdCadBiometria_(parts.services.database, "acmUpdCadBiometria") {}
 
 void FingerprintTemplates::AlterarParams() {
+    const ReaderOpenedOnce opened;
     CIDBio reader;
-    std::int32_t status = CIDBio::Init();
+    std::int32_t status = opened.status();
     for (int attempts = 1;; ++attempts) {
         if (status < 0) {
             status = CIDBio::Init();
@@ -77,7 +78,6 @@ void FingerprintTemplates::AlterarParams() {
             break;
         }
     }
-    CIDBio::Terminate();
 }
 
 void FingerprintTemplates::SalvarDigital() {
