@@ -94,8 +94,10 @@ void FingerprintTemplates::SalvarDigital() {
         const std::int32_t status =
             idBio.SaveTemplate(id, adqPesqDigitalBio_.fieldByName("DIGICONSUMIDOR").asString());
         if (status >= 0) {
-            acmInsCadBiometria_.setParam("CDCADBIOMETRIA", codes.PrxBiometria(params_.CDFILIAL));
-            registerSent(adqPesqDigitalBio_, true);
+            codes.PrxBiometria(params_.CDFILIAL, [&](const std::string& code) {
+                acmInsCadBiometria_.setParam("CDCADBIOMETRIA", code);
+                registerSent(adqPesqDigitalBio_, true);
+            });
         }
         return status;
     });

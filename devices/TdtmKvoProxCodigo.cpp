@@ -17,10 +17,18 @@ TdtmKvoProxCodigo::TdtmKvoProxCodigo(db::Database& database)
       adqMaxCadBiometria_(database, "adqMaxCadBiometria") {}
 
 std::string TdtmKvoProxCodigo::PrxBiometria(const std::string& CDFILIAL) {
+    std::string drawn;
+    PrxBiometria(CDFILIAL, [&](const std::string& code) { drawn = code; });
+    return drawn;
+}
+
+void TdtmKvoProxCodigo::PrxBiometria(const std::string& CDFILIAL,
+                                     const std::function<void(const std::string& code)>& record) {
     const std::string sequence = "CADBIOMETRIA." + CDFILIAL;
     for (int attempt = 1;; ++attempt) {
         try {
-            return std::to_string(draw(sequence, CDFILIAL));
+            draw(sequence, CDFILIAL, record);
+            return;
         } catch (const db::DataError&) {
             if (attempt == kAttempts) {
                 throw;
@@ -29,8 +37,8 @@ std::string TdtmKvoProxCodigo::PrxBiometria(const std::string& CDFILIAL) {
     }
 }
 
-long long TdtmKvoProxCodigo::draw(const std::string& sequence, const std::string& CDFILIAL) {
-    long long code = 0;
+void TdtmKvoProxCodigo::draw(const std::string& sequence, const std::string& CDFILIAL,
+                             const std::function<void(const std::string& code)>& record) {
     database_.transaction([&] {
         acmPrxCodigoSeq_.setParam("NMSEQ", sequence);
         if (acmPrxCodigoSeq_.execSQL() == 0) {
@@ -46,9 +54,8 @@ long long TdtmKvoProxCodigo::draw(const std::string& sequence, const std::string
         adqCodigoSeq_.close();
         adqCodigoSeq_.setParam("NMSEQ", sequence);
         adqCodigoSeq_.open();
-        code = adqCodigoSeq_.fieldByName("NRULTIMO").asInteger();
+        record(std::to_string(adqCodigoSeq_.fieldByName("NRULTIMO").asInteger()));
     });
-    return code;
 }
 
 }  // namespace consumidor::devices

@@ -2,6 +2,7 @@
 // The code generator: the next code of a sequence kept in the database (CODIGOSEQ), drawn
 // inside a transaction so that tills drawing codes at once never receive the same one.
 
+#include <functional>
 #include <string>
 
 #include "db/Database.h"
@@ -15,9 +16,14 @@ public:
 
     // The next fingerprint registration code of a branch (CADBIOMETRIA.CDCADBIOMETRIA).
     std::string PrxBiometria(const std::string& CDFILIAL);
+    // The same, handed to record inside the drawing transaction: one commit for both, and a
+    // code whose record fails is drawn again rather than lost.
+    void PrxBiometria(const std::string& CDFILIAL,
+                      const std::function<void(const std::string& code)>& record);
 
 private:
-    long long draw(const std::string& sequence, const std::string& CDFILIAL);
+    void draw(const std::string& sequence, const std::string& CDFILIAL,
+              const std::function<void(const std::string& code)>& record);
 
     db::Database& database_;
     db::Query acmPrxCodigoSeq_;

@@ -35,6 +35,19 @@ TEST_P(CodeGenerator, ContinuesAfterTheBranchsHighestNumericCode) {
     EXPECT_EQ(codes.PrxBiometria("0003"), "1");
 }
 
+TEST_P(CodeGenerator, ACodeWhoseRecordFailsIsNotUsedUpAndIsDrawnAgain) {
+    devices::TdtmKvoProxCodigo codes(central().db());
+    std::vector<std::string> offered;
+    codes.PrxBiometria("0001", [&](const std::string& code) {
+        offered.push_back(code);
+        if (offered.size() == 1) {
+            throw db::DataError("the registration could not be written");
+        }
+    });
+    EXPECT_EQ(offered, (std::vector<std::string>{"1", "1"}));
+    EXPECT_EQ(codes.PrxBiometria("0001"), "2");
+}
+
 TEST_P(CodeGenerator, TillsDrawingAtOnceNeverGetTheSameCode) {
     constexpr int kTills = 4;
     constexpr int kCodesEach = 25;
