@@ -151,6 +151,41 @@ void writeScripts(const fs::path& home) {
               "+500 type 777 every 100\n+100 key Enter\n");
 }
 
+// The fingerprint terminal ----------------------------------------------------------------
+// Till 002 of the same branch, in home/digital, reads fingers on an IdBio reader: the
+// reader simulator beside pos-host, driven by home/digital/leitor.txt (a script's "finger"
+// items write there). Ana Souza and Bruno Lima have templates.
+
+void writeFingerprintTerminal(const fs::path& home) {
+    const fs::path till = home / "digital";
+    fs::create_directories(till);
+    form::TerminalParameters p = demoParameters(home);
+    p.IDTIPOPROX = "8";
+    p.IDCONFBIO = "S";
+    p.CDCAIXA = "002";
+    db::saveDataPacket(form::toParameterFile(p), till / form::kParameterFileName);
+    fs::copy_file(home / kClientListFile, till / kClientListFile,
+                  fs::copy_options::overwrite_existing);
+    const fs::path simulator = fs::read_symlink("/proc/self/exe").parent_path() / "libcidbiosim.so";
+    writeText(till / "consumidor.conf",
+              "# The fingerprint till: the reader simulator stands in for the vendor's library.\n"
+              "CONSUMIDOR_DB=sqlite:" +
+                  (home / "consumidor.db").string() + "\n" + "CONSUMIDOR_DISPLAY=file:" +
+                  (till / "display.log").string() + "\n" + "CONSUMIDOR_SECRET=" + kDemoSecret +
+                  "\n" + "CONSUMIDOR_IDBIO_LIB=" + simulator.string() + "\n" +
+                  "CIDBIO_SIM_CONTROL=" + (till / "leitor.txt").string() + "\n");
+    fs::remove(till / "leitor.txt");
+    fs::remove(till / "leitor.txt.templates");
+    writeText(home / "scripts" / "digital.txt",
+              "# At the fingerprint till (--home DIR/digital) Bruno Lima puts his finger on the\n"
+              "# reader; his template id 5678 finds consumer 0000005678.\n"
+              "@1500 finger 5678\n");
+    db::SqliteConnection((home / "consumidor.db").string())
+        .executeScript(
+            "UPDATE CONSUMIDOR SET DIGICONSUMIDOR = 'DEMO-TPL-' || CDIDCONSUMID"
+            " WHERE CDIDCONSUMID IN ('1234', '0000005678');");
+}
+
 }  // namespace
 
 void createDemoHome(const fs::path& home) {
@@ -160,6 +195,7 @@ void createDemoHome(const fs::path& home) {
     writeDatabase(home);
     writeConfiguration(home);
     writeScripts(home);
+    writeFingerprintTerminal(home);
 }
 
 }  // namespace consumidor::host

@@ -9,6 +9,8 @@
 
 #include "platform/CentralServices.h"
 #include "platform/Https.h"
+#include "platform/IdBioEntryPoints.h"
+#include "platform/NBioBsp.h"
 
 namespace consumidor::platform {
 
@@ -75,6 +77,9 @@ struct Peripherals {
     PinPad* pinPad = nullptr;
     CentralServices* central = nullptr;
     Https* https = nullptr;
+    // Fingerprint readers: the IdBio reader library (kind "8") and the NBioBSP component ("6").
+    IdBioLibrary* idBioLibrary = nullptr;
+    NBioBsp* nbioBsp = nullptr;
 };
 
 }  // namespace consumidor::platform

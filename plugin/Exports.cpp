@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "include/consumidor/PesqConsumidor.h"
+#include "platform/fingerprint/DlopenIdBioLibrary.h"
 #include "plugin/Runtime.h"
 
 #define CONSUMIDOR_EXPORT __attribute__((visibility("default")))
@@ -51,4 +52,16 @@ extern "C" CONSUMIDOR_EXPORT bool PesqConsumidor(
         std::fprintf(stderr, "consumidor: erro desconhecido\n");
     }
     return mode == "RECARGADUZIRUZAV";
+}
+
+// Loads the fingerprint reader library named by the configuration and binds the exported
+// CIDBIO_* variables; false when it cannot be loaded.
+extern "C" CONSUMIDOR_EXPORT bool StartLeitorIdBio() {
+    try {
+        return consumidor::platform::fingerprint::StartLeitorIdBio(
+            consumidor::idBioLibraryName(consumidor::platform::Environment::discover().config));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "consumidor: %s\n", e.what());
+    }
+    return false;
 }

@@ -9,6 +9,9 @@
 
 #include "db/odbc/OdbcDriver.h"
 #include "db/sqlite/SqliteDriver.h"
+#include "platform/fingerprint/DlopenIdBioLibrary.h"
+#include "platform/fingerprint/SimulatedNBioBsp.h"
+#include "platform/fingerprint/SimulatorControl.h"
 #include "platform/peripherals/RecordingCustomerDisplay.h"
 #include "platform/peripherals/SerialCustomerDisplay.h"
 #include "platform/qt/QtUi.h"
@@ -72,12 +75,30 @@ db::OdbcTimeouts databaseTimeouts(const Config& config) {
     return timeouts;
 }
 
+// "simulador" picks the NBioBSP component's simulator; the vendor's component does not run
+// here, so anything else leaves the terminal without it.
+std::unique_ptr<platform::NBioBsp> makeNBioBsp(const Config& config) {
+    const std::string choice = config.value(setting::kNBioBsp, "");
+    if (choice == "simulador") {
+        return std::make_unique<platform::fingerprint::SimulatedNBioBsp>();
+    }
+    if (!choice.empty()) {
+        throw std::runtime_error(std::string(setting::kNBioBsp) + "=" + choice +
+                                 ": esperado \"simulador\" ou nada");
+    }
+    return std::make_unique<platform::fingerprint::UnavailableNBioBsp>();
+}
+
 std::string applicationTitle() {
     const char* name = program_invocation_short_name;
     return name != nullptr && *name != '\0' ? name : "Consumidor";
 }
 
 }  // namespace
+
+std::string idBioLibraryName(const Config& config) {
+    return config.value(setting::kIdBioLibrary, platform::fingerprint::kDefaultIdBioLibrary);
+}
 
 Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
     : environment_(platform::Environment::discover()) {
@@ -88,6 +109,11 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
             std::make_shared<db::OdbcDriver>(databaseTimeouts(config))},
         [this] { return connectionString(environment_); });
     ui_ = makeUi(config);
+    // The reader simulator and the script's finger items find their control file in the
+    // environment; a till may name it in consumidor.conf instead.
+    if (const auto control = config.get(platform::fingerprint::kSimulatorControlVariable)) {
+        setenv(platform::fingerprint::kSimulatorControlVariable, control->c_str(), 0);
+    }
     if (const auto file = config.get(setting::kTranscript)) {
         transcript_ = fs::path(*file);
     }
@@ -103,6 +129,9 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
     }
     scrambler_ = std::make_unique<platform::crypto::AesScrambler>(*secret);
 
+    idBioLibrary_ =
+        std::make_unique<platform::fingerprint::DlopenIdBioLibrary>(idBioLibraryName(config));
+    nbioBsp_ = makeNBioBsp(config);
     till_ = std::make_unique<wiring::Till>(
         wiring::TillAdapters{.ui = *ui_,
                              .database = *database_,
@@ -111,7 +140,9 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
                              .home = environment_.home,
                              .applicationTitle = applicationTitle(),
                              .display = display_.get(),
-                             .terminalKeyboard = config.yesNo(setting::kTerminalKeyboard, false)},
+                             .terminalKeyboard = config.yesNo(setting::kTerminalKeyboard, false),
+                             .idBioLibrary = idBioLibrary_.get(),
+                             .nbioBsp = nbioBsp_.get()},
         formSlot, displayOk);
     if (displayFault) {
         till_->package().logDisplayFault(*displayFault);

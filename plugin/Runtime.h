@@ -27,7 +27,14 @@ inline constexpr const char* kDisplay = "CONSUMIDOR_DISPLAY";  // serial:DEV[:BA
 inline constexpr const char* kTerminalKeyboard = "CONSUMIDOR_TECLADO_POS";  // "S"
 inline constexpr const char* kSecret = "CONSUMIDOR_SECRET";                 // scrambling secret
 inline constexpr const char* kSupportEmail = "CONSUMIDOR_EMAIL_SUPORTE";
+// Fingerprint readers: the IdBio reader library's file or name, and "simulador" for the
+// NBioBSP component's simulator.
+inline constexpr const char* kIdBioLibrary = "CONSUMIDOR_IDBIO_LIB";
+inline constexpr const char* kNBioBsp = "CONSUMIDOR_NBIOBSP";
 }  // namespace setting
+
+// The IdBio reader library to load: CONSUMIDOR_IDBIO_LIB, else the vendor's libcidbio.so.
+std::string idBioLibraryName(const platform::Config& config);
 
 class Runtime {
 public:
@@ -50,6 +57,8 @@ private:
     std::unique_ptr<db::Database> database_;
     std::unique_ptr<form::TMessages> messages_;
     std::unique_ptr<platform::crypto::AesScrambler> scrambler_;
+    std::unique_ptr<platform::IdBioLibrary> idBioLibrary_;
+    std::unique_ptr<platform::NBioBsp> nbioBsp_;
     std::unique_ptr<wiring::Till> till_;
 };
 

@@ -1,6 +1,8 @@
 #include "wiring/Till.h"
 
 #include "db/datapacket/ParameterFile.h"
+#include "platform/fingerprint/DlopenIdBioLibrary.h"
+#include "platform/fingerprint/SimulatedNBioBsp.h"
 #include "platform/peripherals/NotConfigured.h"
 #include "platform/peripherals/RecordingCustomerDisplay.h"
 
@@ -13,6 +15,8 @@ struct Till::StandIns {
     platform::peripherals::NotConfiguredCentralServices central;
     platform::peripherals::NotConfiguredHttps https;
     db::DataPacketParameterSource parameterSource;
+    platform::fingerprint::DlopenIdBioLibrary idBioLibrary;
+    platform::fingerprint::UnavailableNBioBsp nbioBsp;
 };
 
 namespace {
@@ -38,7 +42,10 @@ Till::Till(const TillAdapters& adapters, TfrmInfConsumidor*& formSlot, bool& dis
                         .pinPad = &orStandIn<platform::PinPad>(adapters.pinPad, s.pinPad),
                         .central =
                             &orStandIn<platform::CentralServices>(adapters.central, s.central),
-                        .https = &orStandIn<platform::Https>(adapters.https, s.https)},
+                        .https = &orStandIn<platform::Https>(adapters.https, s.https),
+                        .idBioLibrary = &orStandIn<platform::IdBioLibrary>(adapters.idBioLibrary,
+                                                                           s.idBioLibrary),
+                        .nbioBsp = &orStandIn<platform::NBioBsp>(adapters.nbioBsp, s.nbioBsp)},
         .database = adapters.database,
         .parameterSource =
             orStandIn<db::ParameterSource>(adapters.parameterSource, s.parameterSource),

@@ -32,6 +32,8 @@ struct TillAdapters {
     platform::PinPad* pinPad = nullptr;
     platform::CentralServices* central = nullptr;
     platform::Https* https = nullptr;
+    platform::IdBioLibrary* idBioLibrary = nullptr;  // stand-in: the vendor's library by name
+    platform::NBioBsp* nbioBsp = nullptr;            // stand-in: no NBioBSP component
     db::ParameterSource* parameterSource = nullptr;
 };
 

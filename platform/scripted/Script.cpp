@@ -170,6 +170,13 @@ private:
             }
             return Wait{};
         }
+        try {
+            if (auto fingerprint = parseFingerprintItem(keyword, args)) {
+                return *fingerprint;
+            }
+        } catch (const std::invalid_argument& e) {
+            fail(e.what());
+        }
         fail("unknown item '" + keyword + "'");
     }
 

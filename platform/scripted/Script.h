@@ -29,6 +29,9 @@
 //                              control that is unknown, disabled or hidden (itself or a parent)
 //   wait                       nothing: its prefix only lets time pass
 //
+// Device items (each in its own file):
+//   finger ..., reader ..., sample ...   the fingerprint readers: FingerprintItems.h
+//
 // Virtual keys of typed characters: a digit or capital letter its own code (capitals with
 // Shift held), a small letter the capital's code, space 32, ',' 188, '-' 189, '.' 190,
 // '/' 191, the escapes \x08 \x09 \x0d \x1b their own codes (Backspace, Tab, Enter, Escape);
@@ -72,6 +75,7 @@
 #include <vector>
 
 #include "core/Value.h"
+#include "platform/scripted/FingerprintItems.h"
 #include "platform/scripted/Keystrokes.h"
 
 namespace consumidor::platform::scripted {
@@ -119,7 +123,7 @@ struct Answer {
 struct Item {
     int line = 0;  // 1-based line of the script text
     Millis at{0};  // time of its first event since the script's start
-    std::variant<Typing, Keystroke, Click, Wait, Answer> action;
+    std::variant<Typing, Keystroke, Click, Wait, Answer, FingerprintAction> action;
 
     bool isAnswer() const { return std::holds_alternative<Answer>(action); }
     // Time of its last event: the last character of a burst, else `at`.

@@ -16,6 +16,7 @@ struct EventOf {
     ScriptEvent::What operator()(const Keystroke& k) const { return k; }
     ScriptEvent::What operator()(const Click& c) const { return c; }
     ScriptEvent::What operator()(const Wait& w) const { return w; }
+    ScriptEvent::What operator()(const FingerprintAction& f) const { return f; }
     ScriptEvent::What operator()(const Answer&) const {
         throw std::logic_error("an answer is no event");
     }

@@ -18,7 +18,7 @@ struct TypedCharacter {
 
 // One event for the form, due at a moment of the virtual clock.
 struct ScriptEvent {
-    using What = std::variant<TypedCharacter, Keystroke, Click, Wait>;
+    using What = std::variant<TypedCharacter, Keystroke, Click, Wait, FingerprintAction>;
     int line = 0;
     Millis at{0};
     What what;

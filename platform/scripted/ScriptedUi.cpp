@@ -264,6 +264,12 @@ void ScriptedUi::deliver(const Click& click) {
     form_->click(click.control);
 }
 
+void ScriptedUi::deliver(const FingerprintAction& action) {
+    if (const std::string problem = deliverFingerprint(action); !problem.empty()) {
+        note(problem);
+    }
+}
+
 // Transcript --------------------------------------------------------------------------------
 
 nlohmann::json ScriptedUi::transcriptJson() const {

@@ -135,6 +135,7 @@ private:
     void deliver(const Keystroke& stroke);
     void deliver(const Click& click);
     void deliver(const Wait&) {}
+    void deliver(const FingerprintAction& action);
 
     Reply replyFor(std::string_view dialog, std::initializer_list<Answer::Kind> fitting);
     void record(DialogRecord record, const std::string& problem);

@@ -104,7 +104,9 @@ protected:
                                  .terminalKeyboard = terminalKeyboard,
                                  .badgeReaders = badgeReaders,
                                  .pinPad = pinPad,
-                                 .central = central},
+                                 .central = central,
+                                 .idBioLibrary = idBioLibrary,
+                                 .nbioBsp = nbioBsp},
             form, displayOk);
     }
 
@@ -149,6 +151,8 @@ protected:
     platform::BadgeReaders* badgeReaders = nullptr;
     platform::PinPad* pinPad = nullptr;
     platform::CentralServices* central = nullptr;
+    platform::IdBioLibrary* idBioLibrary = nullptr;  // null: the vendor's library by name
+    platform::NBioBsp* nbioBsp = nullptr;            // null: no NBioBSP component
     TMessages messages;
     platform::crypto::AesScrambler scrambler{"test-secret"};
     bool displayOk = false;

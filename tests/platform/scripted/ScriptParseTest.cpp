@@ -25,6 +25,9 @@ std::string summary(const Item& item) {
         std::string operator()(const Click& c) const { return "click " + c.control; }
         std::string operator()(const Wait&) const { return "wait"; }
         std::string operator()(const Answer& a) const { return "answer " + a.describe(); }
+        std::string operator()(const FingerprintAction& f) const {
+            return "device " + f.controlLine;
+        }
     };
     const std::string what = std::visit(Describe{}, item.action);
     return item.isAnswer() ? what : std::to_string(item.at.count()) + " " + what;
@@ -69,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"answer edit \"NMCONSUMIDOR=Jos\\xe9\"",
                  "answer edit NMCONSUMIDOR=Jos\xEF\xBF\xBD"},
         GoodLine{"answer pick 3", "answer pick 3"},
+        GoodLine{"@300 finger 123", "300 device finger 123"},
+        GoodLine{"finger status -18", "0 device status -18"},
+        GoodLine{"finger hang", "0 device hang"},
+        GoodLine{"reader unplugged", "0 device plugged no"},
+        GoodLine{"sample \"ABC 1\"", "0 device sample ABC 1"},
         GoodLine{"answer pick NMCONSUMIDOR=\"ANA DA SILVA\"",
                  "answer pick NMCONSUMIDOR=ANA DA SILVA"},
         GoodLine{"answer pick CODE=", "answer pick CODE="},
@@ -135,9 +143,12 @@ TEST_P(BadScripts, AreRejectedNamingLineAndContent) {
 INSTANTIATE_TEST_SUITE_P(
     Script, BadScripts,
     ::testing::Values(
-        BadScript{"tpye 123", "unknown item", 1}, BadScript{"type", "expected TEXT", 1},
-        BadScript{"type a b", "expected TEXT", 1}, BadScript{"type \"\"", "expected TEXT", 1},
-        BadScript{"type 12 every", "expected TEXT", 1},
+        BadScript{"tpye 123", "unknown item", 1}, BadScript{"finger", "expected finger ID", 1},
+        BadScript{"finger 12a", "expected finger ID", 1},
+        BadScript{"finger status 5", "expected finger ID", 1},
+        BadScript{"reader off", "expected reader plugged", 1},
+        BadScript{"type", "expected TEXT", 1}, BadScript{"type a b", "expected TEXT", 1},
+        BadScript{"type \"\"", "expected TEXT", 1}, BadScript{"type 12 every", "expected TEXT", 1},
         BadScript{"type 12 every x", "bad interval", 1},
         BadScript{"type \"abc", "unterminated quote", 1},
         BadScript{"type \"\\q\"", "unknown escape", 1}, BadScript{"chars \"\xff\"", "UTF-8", 1},
