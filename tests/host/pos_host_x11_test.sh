@@ -150,6 +150,17 @@ click_letter() {
         $((bottom - (2 - r) * ($(px 34) + gap) - $(px 34) / 2))
 }
 
+# The form's window covers the screen, with or without a window manager.
+full_screen() {
+    local w h
+    read -r w h < <(xdotool getdisplaygeometry)
+    eval "$(xdotool getwindowgeometry --shell "$form")"
+    [ "$WIDTH" -eq "$w" ] && [ "$HEIGHT" -eq "$h" ] || {
+        echo "the form is ${WIDTH}x$HEIGHT on a ${w}x$h screen" >&2
+        return 1
+    }
+}
+
 start_call() {
     "$pos_host" call --home "$work/demo" >"$work/out.json" 2>"$work/err" &
     call=$!
@@ -185,6 +196,7 @@ typed_badge() {
     start_call
     wait_form || return 1
     shot 1-form
+    full_screen || return 1
     xdotool type --delay 80 1234
     xdotool key Return
     ends_with '"result": true' '"Ana Souza"'
@@ -226,19 +238,7 @@ search_list() {
     done
     shot 5-search-filtered
     click_sheet_button 1   # OK
-    wait_gone "$sheet" || return 1
-    # The picked consumer reaches the form: its log names his client.
-    for _ in $(seq 1 50); do
-        grep -q "Registro obtido: 000002" "$work"/demo/dados/Consumidor/*/*.txt && break
-        sleep 0.1
-    done
-    grep -q "Registro obtido: 000002" "$work"/demo/dados/Consumidor/*/*.txt || return 1
-    sleep 1
-    shot 6-after-pick
-    # Known fault: on the screen the picked consumer's call does not end as it does under a
-    # script; the operator leaves the form, and the host must still exit normally.
-    kill -0 "$call" 2>/dev/null && click_control 311 331  # Sair
-    ends_with '"result": '
+    ends_with '"result": true' '"Diego Rocha"'
 }
 
 cancelled() {
