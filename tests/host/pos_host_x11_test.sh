@@ -35,17 +35,19 @@ trap cleanup EXIT
 source "$(dirname "$0")/checks.sh"
 "$pos_host" demo --home "$work/demo" >/dev/null
 
-# Starts Xvfb of that size on a display number nobody uses, and the window manager if given.
+# Starts Xvfb of that size on a display number the server picks itself (-displayfd: no race
+# with other X servers starting on this machine), and the window manager if given.
 start_x() {
     local size="$1" wm="$2"
-    for n in $(seq 90 199); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            export DISPLAY=":$n"
-            break
-        fi
-    done
-    Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
     server=$!
+    for _ in $(seq 1 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -1 "$work/display")"
     for _ in $(seq 1 100); do
         xdotool getmouselocation >/dev/null 2>&1 && break
         sleep 0.1
@@ -66,9 +68,10 @@ stop_x() {
 
 visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
 
-# Waits (at most 15 s) for the form's window, named after the host; sets form to its id.
+# Waits (at most 30 s: a loaded CI machine is slow to start Qt) for the form's window, named
+# after the host; sets form to its id.
 wait_form() {
-    for _ in $(seq 1 150); do
+    for _ in $(seq 1 300); do
         form=$(xdotool search --onlyvisible --name '^pos-host$' 2>/dev/null | head -1)
         [ -n "$form" ] && sleep 0.5 && return 0
         sleep 0.1
@@ -174,7 +177,8 @@ ends_with() {
         sleep 0.1
     done
     if kill -0 "$call" 2>/dev/null; then
-        echo "pos-host still running after 15 s" >&2
+        echo "pos-host still running after 15 s; the consumer log ends:" >&2
+        tail -n 12 "$work"/demo/dados/Consumidor/*/*.txt >&2
         stop "$call"
         call=""
         return 1
