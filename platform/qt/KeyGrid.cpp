@@ -30,6 +30,10 @@ KeyGrid::KeyGrid(QWidget* parent, const Metrics& metrics, const QList<QStringLis
             column += span;
         }
     }
+    // Every column a key wide, also one that only a word key's second half reaches.
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        grid->setColumnMinimumWidth(c, metrics.px(keyUnits.width()));
+    }
 }
 
 QList<QStringList> KeyGrid::alphabeticRows(bool withDigits) {
