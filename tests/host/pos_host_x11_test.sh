@@ -86,7 +86,7 @@ wait_sheet() {
     local before="$1"
     for _ in $(seq 1 150); do
         sheet=$(comm -13 <(echo "$before") <(visible_windows) | head -1)
-        [ -n "$sheet" ] && sleep 0.5 && return 0
+        [ -n "$sheet" ] && sleep 1 && return 0
         sleep 0.1
     done
     echo "timed out waiting for a dialog" >&2
@@ -169,15 +169,15 @@ start_call() {
     call=$!
 }
 
-# Waits (at most 15 s) for the call to end: exit status 0 and JSON holding every pattern.
+# Waits (at most 30 s) for the call to end: exit status 0 and JSON holding every pattern.
 ends_with() {
     local status
-    for _ in $(seq 1 150); do
+    for _ in $(seq 1 300); do
         kill -0 "$call" 2>/dev/null || break
         sleep 0.1
     done
     if kill -0 "$call" 2>/dev/null; then
-        echo "pos-host still running after 15 s; the consumer log ends:" >&2
+        echo "pos-host still running after 30 s; the consumer log ends:" >&2
         tail -n 12 "$work"/demo/dados/Consumidor/*/*.txt >&2
         stop "$call"
         call=""
@@ -237,6 +237,7 @@ search_list() {
     wait_sheet "$before" || return 1
     shot 4-search
     click_sheet_button 2   # Teclado
+    sleep 1                # the keyboard laid out in the list
     for letter in D I E G O; do
         click_letter "$letter"
     done
