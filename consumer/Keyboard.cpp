@@ -88,6 +88,18 @@ void Keyboard::typeOnPanel(char key) {
     }
 }
 
+// The quantity goes back to the host with the consumer; the form shows it until the call
+// ends, so the operator sees what will be sold.
+void Keyboard::askQuantity() {
+    std::string& quantity = call_.Saida(4);
+    if (!ui().numericKeypad({Msg("VENDA"), Msg("Inf_Quant"), Msg("Qtde_Deve"), 10, false},
+                            quantity)) {
+        quantity = "1";
+    }
+    controls_.lblQuantidade.setCaption("Quantidade: " + quantity);
+    controls_.lblQuantidade.setVisible(true);
+}
+
 void Keyboard::FormKeyDown(int key, ShiftState shift) {
     // A badge reader that types like a keyboard sends its whole code, Enter included,
     // within the timer's 50 ms; a person does not.
@@ -97,11 +109,7 @@ void Keyboard::FormKeyDown(int key, ShiftState shift) {
         setDigitaCracha(true);
     }
     if (key == vk::F3 && !package_.VendaBandeijao) {
-        std::string& quantity = call_.Saida(4);
-        if (!ui().numericKeypad({Msg("VENDA"), Msg("Inf_Quant"), Msg("Qtde_Deve"), 10, false},
-                                quantity)) {
-            quantity = "1";
-        }
+        askQuantity();
     }
     if (key == vk::F9 && controls_.tcbPesquisa.enabled()) {
         form_.click("tcbPesquisa");

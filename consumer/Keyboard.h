@@ -34,6 +34,7 @@ public:
 
 private:
     void typeOnPanel(char key);
+    void askQuantity();
     void backspace();
     void enter(platform::ShiftState shift);
     void setDigitaCracha(bool on);

@@ -1,5 +1,9 @@
 #include "consumer/SearchColumns.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "core/Documents.h"
 
 namespace consumidor::consumer {
@@ -11,10 +15,18 @@ using platform::SearchColumn;
 
 namespace {
 
+// A CPF with its mask when stored as its 11 digits; an empty or odd one is shown as stored
+// (the mask would show an empty CPF as blanks).
+std::string maskedCpf(const std::string& cpf) {
+    const bool digits =
+        std::all_of(cpf.begin(), cpf.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    return cpf.size() == 11 && digits ? FormatMaskText(PictPess("F"), cpf) : cpf;
+}
+
 std::vector<SearchColumn> consumerColumns(bool withType) {
     std::vector<SearchColumn> columns = {
         {"CDIDCONSUMID", "Crachá/Código Identificação"},
-        {"NMCONSUMIDOR", "Nome do Consumidor", withType ? 40 : 0},
+        {"NMCONSUMIDOR", "Nome do Consumidor", withType ? 40 : 0, {}, true},
     };
     if (withType) {
         columns.push_back({"NMTIPOCONS", "Tipo Cons."});
@@ -23,7 +35,9 @@ std::vector<SearchColumn> consumerColumns(bool withType) {
     columns.push_back({"CDFILIAL", "Filial"});
     columns.push_back({"NMFILIAL", "Nome"});
     columns.push_back({"CDCONSUMIDOR", "Matrícula/Código"});
-    columns.push_back({"NRCPFRESPCON", "Nr. Cpf"});
+    columns.push_back({"NRCPFRESPCON", "Nr. Cpf", 0, [](const core::DataSet& d, int row) {
+                           return maskedCpf(d.cellText(row, d.fieldIndex("NRCPFRESPCON")));
+                       }});
     return columns;
 }
 
@@ -46,7 +60,7 @@ std::vector<SearchColumn> clientColumns() {
              return FormatMaskText(PictPess(d.cellText(row, d.fieldIndex("IDTPIJURCLIE"))),
                                    d.cellText(row, d.fieldIndex("NRINSJURCLIE")));
          }},
-        {"NMRAZSOCCLIE", "Nome do Cliente", 50},
+        {"NMRAZSOCCLIE", "Nome do Cliente", 50, {}, true},
     };
 }
 

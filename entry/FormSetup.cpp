@@ -104,6 +104,7 @@ void FormSetup::setControlsFromParameters(const std::string& mode) {
     for (int n = 2; n <= 27; ++n) {
         call_.Saida(n).clear();
     }
+    c.lblQuantidade.setVisible(false);  // output 4, the quantity, was just cleared
     c.lblCliente.setCaption("");
     c.lblCodCliente.setCaption("");
     c.lblRazSocCli.setCaption("");

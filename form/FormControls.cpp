@@ -20,6 +20,7 @@ FormControls::FormControls()
       lblRazSoc(model["lblRazSoc"]),
       lblRazSocCli(model["lblRazSocCli"]),
       lblCodTela(model["lblCodTela"]),
+      lblQuantidade(model["lblQuantidade"]),
       tcbPesquisa(model["tcbPesquisa"]),
       tcbCorrigeConsumidor(model["tcbCorrigeConsumidor"]),
       tcbCadCons(model["tcbCadCons"]),

@@ -33,6 +33,7 @@ struct FormControls {
     platform::Control& lblRazSoc;
     platform::Control& lblRazSocCli;
     platform::Control& lblCodTela;
+    platform::Control& lblQuantidade;
     platform::Control& tcbPesquisa;
     platform::Control& tcbCorrigeConsumidor;
     platform::Control& tcbCadCons;

@@ -188,7 +188,13 @@ void writeFingerprintTerminal(const fs::path& home) {
 
 }  // namespace
 
-void createDemoHome(const fs::path& home) {
+// The home's paths are written absolute (the configuration's database and display, the
+// parameter file's directory), so calls from any directory use this home.
+void createDemoHome(const fs::path& where) {
+    fs::path home = fs::absolute(where).lexically_normal();
+    if (home.filename().empty()) {
+        home = home.parent_path();  // "demo/" names the directory demo
+    }
     fs::create_directories(home);
     writeParameterFile(home);
     writeClientList(home);

@@ -6,10 +6,13 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <optional>
 
 #include "db/datapacket/DataPacket.h"
 #include "host/DemoHome.h"
 #include "include/consumidor/PesqConsumidor.h"
+#include "platform/scripted/Script.h"
 
 namespace consumidor::host {
 
@@ -65,10 +68,11 @@ PesqConsumidorFn loadEntryPoint(const fs::path& plugin) {
     return fn;
 }
 
-// A file for the scripted UI's record of the dialogs, removed after it was read.
-class TranscriptFile {
+// A temporary file, removed when the call is over: the scripted UI's record of the dialogs,
+// or the script that leaves the form when there is no screen.
+class TempFile {
 public:
-    TranscriptFile() {
+    TempFile() {
         std::string pattern = (fs::temp_directory_path() / "pos-host-XXXXXX").string();
         const int fd = mkstemp(pattern.data());
         if (fd < 0) {
@@ -78,28 +82,48 @@ public:
         close(fd);
         path_ = pattern;
     }
-    ~TranscriptFile() {
+    explicit TempFile(const std::string& text) : TempFile() {
+        std::ofstream out(path_);
+        if (!(out << text) || !out.flush()) {
+            throw HostError("cannot write the temporary file " + path_.string());
+        }
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile() {
         std::error_code ignored;
         fs::remove(path_, ignored);
     }
     const fs::path& path() const { return path_; }
-    nlohmann::json read() const {
-        std::ifstream in(path_);
-        if (!in || in.peek() == std::ifstream::traits_type::eof()) {
-            return nlohmann::json::array();
-        }
-        // A transcript that does not parse is reported as such rather than printed as the
-        // library's "<discarded>", which is no JSON.
-        nlohmann::json dialogs = nlohmann::json::parse(in, nullptr, false);
-        if (dialogs.is_discarded()) {
-            return nlohmann::json::array({{{"kind", "error"}, {"text", "unreadable transcript"}}});
-        }
-        return dialogs;
-    }
 
 private:
     fs::path path_;
 };
+
+nlohmann::json readTranscript(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in || in.peek() == std::ifstream::traits_type::eof()) {
+        return nlohmann::json::array();
+    }
+    // A transcript that does not parse is reported as such rather than printed as the
+    // library's "<discarded>", which is no JSON.
+    nlohmann::json dialogs = nlohmann::json::parse(in, nullptr, false);
+    if (dialogs.is_discarded()) {
+        return nlohmann::json::array({{{"kind", "error"}, {"text", "unreadable transcript"}}});
+    }
+    return dialogs;
+}
+
+// A script that cannot be played stops the host before the call: the call's result would
+// otherwise be false as for an operator's cancel.
+fs::path checkedScript(const fs::path& script) {
+    try {
+        platform::scripted::Script::load(script);
+    } catch (const std::exception& e) {
+        throw HostError(std::string("bad script: ") + e.what());
+    }
+    return fs::absolute(script);
+}
 
 // A desktop session the form's window can be shown on.
 bool hasDisplay() {
@@ -118,14 +142,20 @@ nlohmann::json callPlugin(const CallOptions& options) {
     const fs::path home = fs::absolute(options.home);
     checkHome(home);
     const ClientTable clients = readClientList(home);
-    TranscriptFile transcript;
+    TempFile transcript;
+    // Without a screen the operator leaves the form at once: a cancel, not a script that ran
+    // out.
+    std::optional<TempFile> leaveAtOnce;
     setenv("CONSUMIDOR_HOME", home.c_str(), 1);
     if (!options.script.empty()) {
-        setenv("CONSUMIDOR_SCRIPT", fs::absolute(options.script).c_str(), 1);
+        setenv("CONSUMIDOR_SCRIPT", checkedScript(options.script).c_str(), 1);
     } else if (hasDisplay()) {
         unsetenv("CONSUMIDOR_SCRIPT");  // the operator gets the form on the screen
     } else {
-        setenv("CONSUMIDOR_SCRIPT", "/dev/null", 1);  // no screen: the form is left at once
+        std::cerr << "pos-host: no display (DISPLAY or WAYLAND_DISPLAY) and no --script: the "
+                     "form is left at once\n";
+        leaveAtOnce.emplace("# No screen: the form is left at once.\nclick sbtcancelar\n");
+        setenv("CONSUMIDOR_SCRIPT", leaveAtOnce->path().c_str(), 1);
     }
     setenv("CONSUMIDOR_TRANSCRIPT", transcript.path().c_str(), 1);
     const PesqConsumidorFn pesqConsumidor = loadEntryPoint(options.plugin);
@@ -138,7 +168,7 @@ nlohmann::json callPlugin(const CallOptions& options) {
         out[9], out[10], out[11], out[12], out[13], out[14], out[15], out[16], out[17], out[18],
         out[19], out[20], out[21], out[22], out[23], out[24], out[25], out[26], out[27], clients,
         options.consObrig, options.ordemIdent);
-    return {{"result", result}, {"outputs", out}, {"dialogs", transcript.read()}};
+    return {{"result", result}, {"outputs", out}, {"dialogs", readTranscript(transcript.path())}};
 }
 
 }  // namespace consumidor::host

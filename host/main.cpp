@@ -5,6 +5,7 @@
 //                                       replace the home's database by a generated large one
 //   pos-host call [--home DIR] [--script FILE] [--mode WORD] [--output5 CODE]
 //                 [--output8 CLIENT] [--cons-obrig A] [--ordem 1|2] [--plugin FILE]
+//   pos-host --help | --version
 //
 // "call" prints {"result": .., "outputs": [28 texts], "dialogs": [..]} as JSON.
 
@@ -30,7 +31,31 @@ constexpr const char* kUsage =
     "usage: pos-host demo [--home DIR]\n"
     "       pos-host generate [--home DIR] [--consumers N]\n"
     "       pos-host call [--home DIR] [--script FILE] [--mode WORD] [--output5 CODE]\n"
-    "                     [--output8 CLIENT] [--cons-obrig A] [--ordem 1|2] [--plugin FILE]\n";
+    "                     [--output8 CLIENT] [--cons-obrig A] [--ordem 1|2] [--plugin FILE]\n"
+    "       pos-host --help | --version\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "demo      makes a demo home in DIR (default ./demo): parameter file, SQLite database\n"
+    "          with sample clients and consumers, client list, configuration, scripts\n"
+    "generate  replaces DIR's database by a generated one of N consumers (default 1000000)\n"
+    "call      loads the plug-in and calls PesqConsumidor once; prints\n"
+    "          {\"result\": .., \"outputs\": [28 texts], \"dialogs\": [..]} as JSON.\n"
+    "          --script FILE  the operator's actions, played without a screen; without it\n"
+    "                         the form opens on the display, or is left at once without one\n"
+    "          --mode WORD    the call's mode (default VENDA)\n"
+    "          --output5 CODE, --output8 CLIENT  the host's values of outputs 5 and 8\n"
+    "          --cons-obrig A, --ordem 1|2       stConsObrig and stOrdemIdent (default 1)\n"
+    "          --plugin FILE  the plug-in (default libconsumidor.so beside pos-host)\n"
+    "\n"
+    "Exit status: 0 when the call was made (whatever its result), 1 on an error, 2 on a\n"
+    "wrong command line.\n";
+
+// A command line pos-host cannot run: reported with the usage, exit status 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 fs::path executableDirectory() {
     return fs::read_symlink("/proc/self/exe").parent_path();
@@ -41,7 +66,8 @@ std::map<std::string, std::string> parseOptions(const std::vector<std::string>& 
     std::map<std::string, std::string> options;
     for (std::size_t i = 1; i < args.size(); i += 2) {
         if (args[i].rfind("--", 0) != 0 || i + 1 >= args.size()) {
-            throw HostError("bad option near '" + args[i] + "'\n" + kUsage);
+            throw UsageError(args[i].rfind("--", 0) == 0 ? "option " + args[i] + " wants a value"
+                                                         : "unexpected '" + args[i] + "'");
         }
         options[args[i].substr(2)] = args[i + 1];
     }
@@ -61,7 +87,7 @@ std::string take(std::map<std::string, std::string>& options, const std::string&
 
 void rejectUnknown(const std::map<std::string, std::string>& options) {
     if (!options.empty()) {
-        throw HostError("unknown option --" + options.begin()->first + "\n" + kUsage);
+        throw UsageError("unknown option --" + options.begin()->first);
     }
 }
 
@@ -78,7 +104,7 @@ long long consumerCount(const std::string& text) {
     const char* end = text.data() + text.size();
     const auto [last, error] = std::from_chars(text.data(), end, count);
     if (error != std::errc() || last != end) {
-        throw HostError("--consumers wants a whole number, not '" + text + "'");
+        throw UsageError("--consumers wants a whole number, not '" + text + "'");
     }
     return count;
 }
@@ -111,6 +137,10 @@ int call(std::map<std::string, std::string> options) {
     call.consObrig = take(options, "cons-obrig", "");
     call.ordemIdent = take(options, "ordem", call.ordemIdent);
     rejectUnknown(options);
+    if (call.ordemIdent != "1" && call.ordemIdent != "2") {
+        throw UsageError("--ordem wants 1 (consumer first) or 2 (client first), not '" +
+                         call.ordemIdent + "'");
+    }
     // The outputs are the plug-in's, or the values handed in when it never wrote them: a text
     // that is not UTF-8 is printed with U+FFFD for each bad byte instead of making dump throw,
     // so the printed document is always valid JSON.
@@ -125,9 +155,16 @@ int call(std::map<std::string, std::string> options) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
+        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+            std::cout << kUsage << kHelp;
+            return 0;
+        }
+        if (args.size() == 1 && args[0] == "--version") {
+            std::cout << "pos-host " << POS_HOST_VERSION << "\n";
+            return 0;
+        }
         if (args.empty()) {
-            std::cerr << kUsage;
-            return 2;
+            throw UsageError("a command is needed");
         }
         if (args[0] == "demo") {
             return demo(parseOptions(args));
@@ -138,7 +175,9 @@ int main(int argc, char** argv) {
         if (args[0] == "call") {
             return call(parseOptions(args));
         }
-        std::cerr << kUsage;
+        throw UsageError("unknown command '" + args[0] + "'");
+    } catch (const UsageError& e) {
+        std::cerr << "pos-host: " << e.what() << "\n" << kUsage << "(pos-host --help tells more)\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "pos-host: " << e.what() << "\n";

@@ -77,6 +77,8 @@ struct SearchColumn {
     // How a cell is shown when not as its stored text (a taxpayer number with its mask);
     // the dialog still returns the stored value.
     std::function<std::string(const core::DataSet&, int recNo)> displayText;
+    // The column that takes the grid's spare width (the name); the others fit their content.
+    bool fillsWidth = false;
 };
 
 // The search grid over a dataset, showing these columns in this order.

@@ -14,7 +14,7 @@ packages=(
     libsqlite3-dev libpugixml-dev libssl-dev nlohmann-json3-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     sqlite3
-    qt6-base-dev fonts-dejavu-core xvfb xdotool
+    qt6-base-dev fonts-dejavu-core xvfb xdotool openbox imagemagick
     unixodbc unixodbc-dev odbc-postgresql postgresql libsqliteodbc
 )
 

@@ -4,22 +4,6 @@
 
 namespace consumidor::platform::qt {
 
-namespace {
-
-const QString kSpace = QStringLiteral("Espaço");
-const QString kCorrect = QStringLiteral("Corrigir");
-
-QList<QStringList> keyboardRows() {
-    return {
-        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"},
-        {"Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P"},
-        {"A", "S", "D", "F", "G", "H", "J", "K", "L", kCorrect},
-        {"Z", "X", "C", "V", "B", "N", "M", kSpace},
-    };
-}
-
-}  // namespace
-
 InitialsDialog::InitialsDialog(QWidget* parent, const Metrics& metrics,
                                const std::vector<std::string>& values)
     : TouchDialog(parent, metrics, QStringLiteral("Pesquisar Consumidor")),
@@ -37,8 +21,9 @@ InitialsDialog::InitialsDialog(QWidget* parent, const Metrics& metrics,
     content().addWidget(initials_);
     // Ten keys a row: narrower and lower than the numeric keypad's, still large enough to
     // touch, so that the dialog fits the screen.
-    content().addWidget(new KeyGrid(this, metrics, keyboardRows(),
-                                    [this](const QString& key) { press(key); }, {48, 40}));
+    content().addWidget(
+        new KeyGrid(this, metrics, KeyGrid::alphabeticRows(true),
+                    [this](const QString& key) { KeyGrid::typeInto(*initials_, key); }, {48, 40}));
     if (values.size() > kScreenCodeValue) {
         setScreenCode(QString::fromStdString(values[kScreenCodeValue]));
     }
@@ -48,14 +33,6 @@ InitialsDialog::InitialsDialog(QWidget* parent, const Metrics& metrics,
     connect(&ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(&cancel, &QPushButton::clicked, this, &QDialog::reject);
     initials_->setFocus();
-}
-
-void InitialsDialog::press(const QString& key) {
-    if (key == kCorrect) {
-        initials_->backspace();
-    } else {
-        initials_->insert(key == kSpace ? QStringLiteral(" ") : key);
-    }
 }
 
 std::optional<std::vector<std::string>> InitialsDialog::ask() {

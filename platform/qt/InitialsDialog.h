@@ -28,8 +28,6 @@ public:
     std::optional<std::vector<std::string>> ask();
 
 private:
-    void press(const QString& key);
-
     QLineEdit* initials_;
 };
 

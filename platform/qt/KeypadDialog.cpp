@@ -6,12 +6,6 @@
 
 namespace consumidor::platform::qt {
 
-namespace {
-
-const QString kCorrect = QStringLiteral("Corrigir");
-
-}  // namespace
-
 KeypadDialog::KeypadDialog(QWidget* parent, const Metrics& metrics, const KeypadRequest& request,
                            const std::string& initial)
     : TouchDialog(parent, metrics, QString::fromStdString(request.title)),
@@ -47,9 +41,10 @@ KeypadDialog::KeypadDialog(QWidget* parent, const Metrics& metrics, const Keypad
     auto* row = new QHBoxLayout;
     row->setSpacing(metrics.px(12));
     row->addLayout(typed, 1);
-    row->addWidget(new KeyGrid(this, metrics,
-                               {{"7", "8", "9"}, {"4", "5", "6"}, {"1", "2", "3"}, {kCorrect, "0"}},
-                               [this](const QString& key) { press(key); }));
+    row->addWidget(
+        new KeyGrid(this, metrics,
+                    {{"7", "8", "9"}, {"4", "5", "6"}, {"1", "2", "3"}, {KeyGrid::kCorrect, "0"}},
+                    [this](const QString& key) { press(key); }));
     content().addLayout(row);
 
     QPushButton& ok = addButton(QStringLiteral("OK"), QStringLiteral("ok"));
@@ -61,11 +56,7 @@ KeypadDialog::KeypadDialog(QWidget* parent, const Metrics& metrics, const Keypad
 }
 
 void KeypadDialog::press(const QString& key) {
-    if (key == kCorrect) {
-        value_->backspace();
-    } else {
-        value_->insert(key);  // the line's maximum length holds for keys as for typing
-    }
+    KeyGrid::typeInto(*value_, key);
     required_->hide();
 }
 

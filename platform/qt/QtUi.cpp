@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "platform/Clock.h"
@@ -47,6 +48,9 @@ struct QtUi::State {
 
     void showWindow() {
         if (realScreen()) {
+            // Without a window manager nobody applies the full-screen state: the window takes
+            // the screen's geometry itself, and a manager then keeps it full screen.
+            window->setGeometry(window->screen()->geometry());
             window->showFullScreen();
         } else {
             window->show();

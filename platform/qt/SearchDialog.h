@@ -1,8 +1,12 @@
 #pragma once
-// The search list: a grid over a dataset with the request's columns, a box that filters the
-// rows as the operator types, OK on a double-click or Enter. Picking a row moves the dataset
-// to it.
+// The search list, made for touch: a grid over a dataset with the request's columns (each as
+// wide as its content, the name taking the spare width), a box that filters the rows as the
+// operator types, with the number of rows it lets through, large buttons that move in the
+// list by a row or a page, and an on-screen alphabetic keyboard for the filter, shown on
+// demand, for a till without a physical keyboard. OK on a double-click or Enter. Picking a
+// row moves the dataset to it.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -26,13 +30,26 @@ protected:
     void done(int result) override;
 
 private:
-    void sizeColumns(const SearchRequest& request);
+    QLayout* filterLine();
+    QLayout* listMoves();
+    QWidget* keyboard();
+    void sizeColumns();
+    void fillWidth();
+    void showCount();
     void selectRow(int row);
+    // Moves the current row by step rows; a page is the rows in view.
+    void moveBy(int step);
+    int pageRows() const;
 
     core::DataSet& data_;
     DataSetTableModel model_;
+    int fillColumn_;   // the column that takes the spare width, -1 for none
+    int fillContent_;  // that column's width for its content
+    int total_;        // the rows of the unfiltered list
     QLineEdit* filter_;
+    QLabel* count_;
     QTableView* table_;
+    QWidget* keyboard_;
 };
 
 }  // namespace consumidor::platform::qt

@@ -109,6 +109,34 @@ TEST_F(FormSetup, SituationFilterAndTraySaleComeFromTheParameters) {
     EXPECT_TRUE(form->packageState().VendaBandeijao);
 }
 
+// The quantity typed after F3 stays on the form while the call lasts and is gone on the next
+// call; a tray-service till asks for none.
+TEST_F(FormSetup, TheQuantityTypedAfterF3IsShownUntilTheCallEnds) {
+    const struct {
+        const char* name;
+        std::string answer;
+        std::string shown;
+    } cases[] = {
+        {"typed", "answer text 3", "Quantidade: 3"},
+        {"dialog left", "answer cancel", "Quantidade: 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start("key F3\n" + c.answer + "\n+100 click sbtcancelar\n+100 click sbtcancelar");
+        last = call();
+        EXPECT_TRUE(control("lblQuantidade").visible());
+        EXPECT_EQ(control("lblQuantidade").caption(), c.shown);
+        last = call();
+        EXPECT_FALSE(control("lblQuantidade").visible()) << "the next call starts without one";
+    }
+    sql("INSERT INTO CAIXA (CDFILIAL, CDCAIXA, CDLOJA, IDTPTELAVE) VALUES "
+        "('0001','001','01','7');");
+    start("key F3\n+100 click sbtcancelar");
+    last = call();
+    EXPECT_FALSE(control("lblQuantidade").visible());
+    EXPECT_THAT(dialogs(), ::testing::IsEmpty());
+}
+
 TEST_F(FormSetup, TheHostsClientIsLookedUpWithThePrinterPrefix) {
     const struct {
         int printer;

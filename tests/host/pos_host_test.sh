@@ -14,10 +14,44 @@ identifies() {
     grep -q '"result": true' <<<"$out" && grep -q '"Ana Souza"' <<<"$out"
 }
 
+# Without a display and a script the form is left at once, a cancel: the transcript does not
+# speak of a script.
 cancels() {
     local out
-    out=$("$pos_host" call --home "$home/demo") || return 1
-    grep -q '"result": false' <<<"$out"
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$pos_host" call --home "$home/demo" 2>"$home/err") ||
+        return 1
+    grep -q '"result": false' <<<"$out" && grep -q '"dialogs": \[\]' <<<"$out" &&
+        ! grep -qi "script" <<<"$out" && grep -q "no display" "$home/err"
+}
+
+# A home made with a relative path works from any directory: its configuration names the
+# database and the display by absolute paths.
+works_from_another_directory() {
+    local out
+    mkdir -p "$home/here" "$home/elsewhere"
+    (cd "$home/here" && "$pos_host" demo --home rel/ >/dev/null) || return 1
+    grep -q "^CONSUMIDOR_DB=sqlite:$home/here/rel/consumidor.db$" "$home/here/rel/consumidor.conf" ||
+        return 1
+    out=$(cd "$home/elsewhere" && "$pos_host" call --home ../here/rel \
+        --script ../here/rel/scripts/digitar.txt) || return 1
+    grep -q '"result": true' <<<"$out" && grep -q '"Ana Souza"' <<<"$out" &&
+        [ ! -e "$home/elsewhere/rel" ] && [ ! -e "$home/elsewhere/consumidor.db" ]
+}
+
+# A command line or script pos-host cannot run stops it before the call, with a message and a
+# non-zero exit (2 for the command line, 1 for the rest), and prints no JSON.
+refuses() {
+    local status="$1" message="$2"
+    shift 2
+    local code=0
+    "$pos_host" "$@" >"$home/out" 2>"$home/err" || code=$?
+    [ "$code" -eq "$status" ] && grep -qF -- "$message" "$home/err" && [ ! -s "$home/out" ]
+}
+
+prints_help_and_version() {
+    "$pos_host" --help >"$home/help" && grep -q "^usage: pos-host demo" "$home/help" &&
+        grep -q -- "--ordem 1|2" "$home/help" &&
+        "$pos_host" --version | grep -qE '^pos-host [0-9]+\.[0-9]+\.[0-9]+$'
 }
 
 refuses_missing_home() {
@@ -90,6 +124,24 @@ enquires_with_invalid_code() {
 check "demo home" "$pos_host" demo --home "$home/demo" >/dev/null
 check "identifies a typed badge" identifies
 check "no script leaves the form" cancels
+check "a demo home works from any directory" works_from_another_directory
+check "--help and --version" prints_help_and_version
+printf 'type 12\nfrobnicate now\n' >"$home/bad-script.txt"
+refusals=(
+    "1|cannot read script file|call --home $home/demo --script $home/none.txt"
+    "1|line 2|call --home $home/demo --script $home/bad-script.txt"
+    "2|--ordem wants 1|call --home $home/demo --ordem 3"
+    "2|unknown option --colour|call --home $home/demo --colour blue"
+    "2|option --script wants a value|call --home $home/demo --script"
+    "2|--consumers wants a whole number|generate --home $home/gen --consumers many"
+    "2|unknown command 'cal'|cal --home $home/demo"
+    "2|a command is needed|"
+)
+for refusal in "${refusals[@]}"; do
+    IFS='|' read -r status message command <<<"$refusal"
+    read -ra words <<<"$command"
+    check "refuses: $command" refuses "$status" "$message" "${words[@]}"
+done
 check "missing home" refuses_missing_home
 check "broken parameter file" refuses_broken_parameters
 check "missing plug-in" refuses_missing_plugin

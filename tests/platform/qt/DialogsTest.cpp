@@ -175,6 +175,53 @@ TEST_F(DialogsTest, SearchShowsTheDisplayTextButReturnsTheStoredRow) {
     EXPECT_EQ(data.recNo(), 1);
 }
 
+// By touch alone: the on-screen keyboard types the filter, the count follows it, the move
+// buttons go a row and a page, and the name column takes the grid's spare width.
+TEST_F(DialogsTest, SearchIsUsableByTouchAlone) {
+    core::DataSet data = consumerList(300);
+    QStringList counts;
+    int nameWidth = 0;
+    int spare = 0;
+    int picked = -1;
+    test::whenDialogOpens([&](QDialog& d) {
+        auto* table = d.findChild<QTableView*>("table");
+        auto* count = d.findChild<QLabel*>("count");
+        counts << count->text();
+        nameWidth = table->columnWidth(1);
+        spare = table->viewport()->width() - table->columnWidth(0);
+        auto* keyboard = d.findChild<QWidget*>("alphabet");
+        EXPECT_FALSE(keyboard->isVisible()) << "shown on demand";
+        test::press(d, "keyboard");
+        EXPECT_TRUE(keyboard->isVisible());
+        const auto touch = [&d](const char* key) {
+            QTest::mouseClick(d.findChild<QPushButton*>(key), Qt::LeftButton);
+        };
+        for (const char* key : {"key_D", "key_O", "key_R", "key_Espaço"}) {
+            touch(key);
+        }
+        EXPECT_EQ(d.findChild<QLineEdit*>("filter")->text(), QStringLiteral("DOR "));
+        counts << count->text();
+        touch("key_X");
+        counts << count->text();
+        touch("key_Corrigir");
+        touch("key_Corrigir");
+        counts << count->text();
+        touch("pageDown");
+        picked = table->currentIndex().row() - 1;
+        touch("up");
+        EXPECT_EQ(table->currentIndex().row(), picked);
+        test::press(d, "ok");
+    });
+    const SearchRequest request{
+        "Consumidores",
+        {{"CDCONSUMIDOR", "Código"}, {"NMCONSUMIDOR", "Nome do Consumidor", 0, {}, true}}};
+    EXPECT_TRUE(ui.search(data, request));
+    EXPECT_EQ(nameWidth, spare);
+    EXPECT_EQ(counts, QStringList({"300 registros", "300 de 300", "0 de 300", "300 de 300"}));
+    EXPECT_GT(picked, 0) << "a page is more than one row";
+    EXPECT_EQ(data.recNo(), picked);
+}
+
 TEST_F(DialogsTest, SearchCancelledKeepsTheRow) {
     core::DataSet data = consumerList(10);
     data.moveTo(5);

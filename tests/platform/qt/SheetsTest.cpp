@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 
 #include <functional>
@@ -21,6 +22,7 @@
 #include "platform/qt/MessageDialog.h"
 #include "platform/qt/QtUi.h"
 #include "platform/qt/SearchDialog.h"
+#include "platform/qt/TouchButton.h"
 #include "support/QtActions.h"
 
 namespace consumidor::platform::qt {
@@ -50,9 +52,9 @@ struct Kinds {
     core::DataSet data = consumers();
     // The search list reads its columns from the request while it is open, as QtUi's caller
     // keeps it.
-    SearchRequest search{
-        "Consumidores",
-        {{"CDCONSUMIDOR", "Matrícula/Código"}, {"NMCONSUMIDOR", "Nome do Consumidor", 40}}};
+    SearchRequest search{"Consumidores",
+                         {{"CDCONSUMIDOR", "Matrícula/Código"},
+                          {"NMCONSUMIDOR", "Nome do Consumidor", 40, {}, true}}};
 
     std::vector<std::pair<const char*,
                           std::function<std::unique_ptr<TouchDialog>(QWidget*, const Metrics&)>>>
@@ -128,6 +130,9 @@ TEST_P(SheetsAtScreenSize, EveryDialogIsAFramelessModalSheetCentredOverTheForm) 
     Kinds kinds;
     for (auto& [kind, make] : kinds.all()) {
         std::unique_ptr<TouchDialog> d = make(&window, metrics);
+        if (auto* keyboard = d->findChild<QPushButton*>("keyboard")) {
+            keyboard->click();  // the search list with its on-screen keyboard
+        }
         d->placeWithin(available, form);
         expectSheet(*d, available, form, kind);
         // For a person to look at, beside the form's screenshots.
@@ -136,6 +141,11 @@ TEST_P(SheetsAtScreenSize, EveryDialogIsAFramelessModalSheetCentredOverTheForm) 
                                        .arg(QString::fromLatin1(kind))
                                        .arg(available.width())
                                        .arg(available.height())));
+        // Every key's caption is read whole: none is cut short to fit its key.
+        for (const TouchButton* key : d->findChildren<TouchButton*>()) {
+            EXPECT_FALSE(key->text().contains(QChar(0x2026)))
+                << kind << ": " << key->text().toStdString();
+        }
     }
 }
 
