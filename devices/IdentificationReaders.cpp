@@ -7,7 +7,11 @@
 
 namespace consumidor::devices {
 
-void IdentificationReaders::Leitor() {}
+void IdentificationReaders::Leitor() {
+    if (BadgeLoop::readsBadges(params_)) {
+        badgeLoop_.run();
+    }
+}
 
 void IdentificationReaders::StartLeitorIdBio() {}
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db/Query.h"
+#include "devices/BadgeLoop.h"
 #include "form/Subsystem.h"
 
 namespace consumidor::devices {
@@ -12,7 +13,9 @@ namespace consumidor::devices {
 class IdentificationReaders : form::Subsystem {
 public:
     explicit IdentificationReaders(const form::FormParts& parts)
-        : Subsystem(parts), adqPesqDigital_(parts.services.database, "adqPesqDigital") {}
+        : Subsystem(parts),
+          adqPesqDigital_(parts.services.database, "adqPesqDigital"),
+          badgeLoop_(parts) {}
 
     void Leitor();
     void StartLeitorIdBio();
@@ -31,6 +34,7 @@ public:
 private:
     db::Query adqPesqDigital_;
     std::string ultimaDigitalIdBio_;
+    BadgeLoop badgeLoop_;
 };
 
 }  // namespace consumidor::devices

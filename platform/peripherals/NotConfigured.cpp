@@ -7,8 +7,11 @@ void NotConfiguredBadgeReaders::open(const std::string&) {}
 void NotConfiguredBadgeReaders::close(const std::string&) {}
 
 std::optional<std::string> NotConfiguredBadgeReaders::readProximity(const std::string&,
-                                                                    const std::string&,
-                                                                    const std::string&) {
+                                                                    const std::string&, int) {
+    return std::nullopt;
+}
+
+std::optional<std::string> NotConfiguredBadgeReaders::readSerialPort(const std::string&, int) {
     return std::nullopt;
 }
 

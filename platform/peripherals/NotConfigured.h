@@ -14,7 +14,8 @@ public:
     void open(const std::string& kind) override;
     void close(const std::string& kind) override;
     std::optional<std::string> readProximity(const std::string& kind, const std::string& port,
-                                             const std::string& speed) override;
+                                             int speed) override;
+    std::optional<std::string> readSerialPort(const std::string& port, int speed) override;
     std::optional<std::string> decode(const std::string& directory,
                                       const std::string& buffer) override;
 };
