@@ -3,8 +3,6 @@
 
 #include "devices/IdentificationReaders.h"
 
-#include <stdexcept>
-
 namespace consumidor::devices {
 
 void IdentificationReaders::Leitor() {
@@ -21,10 +19,8 @@ void IdentificationReaders::SalvarDigital() {}
 
 void IdentificationReaders::habilitaLeitorMifare() {}
 
-// Without its key table configured, no badge can be decoded; validation then looks the
-// consumer up by the badge as read.
-std::string IdentificationReaders::DescriptografaRUD(const std::string& /*badge*/) const {
-    throw std::runtime_error("decodificação de crachá não configurada");
+std::string IdentificationReaders::DescriptografaRUD(const std::string& badge) const {
+    return badgeDecoding_.DescriptografaRUD(badge);
 }
 
 }  // namespace consumidor::devices

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db/Query.h"
+#include "devices/BadgeDecoding.h"
 #include "devices/BadgeLoop.h"
 #include "form/Subsystem.h"
 
@@ -15,7 +16,8 @@ public:
     explicit IdentificationReaders(const form::FormParts& parts)
         : Subsystem(parts),
           adqPesqDigital_(parts.services.database, "adqPesqDigital"),
-          badgeLoop_(parts) {}
+          badgeLoop_(parts),
+          badgeDecoding_(parts) {}
 
     void Leitor();
     void StartLeitorIdBio();
@@ -35,6 +37,7 @@ private:
     db::Query adqPesqDigital_;
     std::string ultimaDigitalIdBio_;
     BadgeLoop badgeLoop_;
+    BadgeDecoding badgeDecoding_;
 };
 
 }  // namespace consumidor::devices
