@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "devices/BadgeDecoding.h"
 #include "devices/BadgeLoop.h"
+#include "devices/PinPadCpf.h"
 #include "form/Subsystem.h"
 
 namespace consumidor::devices {
@@ -17,13 +18,15 @@ public:
         : Subsystem(parts),
           adqPesqDigital_(parts.services.database, "adqPesqDigital"),
           badgeLoop_(parts),
-          badgeDecoding_(parts) {}
+          badgeDecoding_(parts),
+          pinPadCpf_(parts) {}
 
     void Leitor();
     void StartLeitorIdBio();
     void AlterarParams();
     void SalvarDigital();
     void habilitaLeitorMifare();
+    void btnCPFPinPadClick() { pinPadCpf_.btnCPFPinPadClick(); }
     // The consumer code a scrambled badge carries; throws when it cannot be decoded.
     std::string DescriptografaRUD(const std::string& badge) const;
     // The last identifier the fingerprint reader returned; empty when none.
@@ -38,6 +41,7 @@ private:
     std::string ultimaDigitalIdBio_;
     BadgeLoop badgeLoop_;
     BadgeDecoding badgeDecoding_;
+    PinPadCpf pinPadCpf_;
 };
 
 }  // namespace consumidor::devices
