@@ -17,7 +17,10 @@ void IdentificationReaders::AlterarParams() {}
 
 void IdentificationReaders::SalvarDigital() {}
 
-void IdentificationReaders::habilitaLeitorMifare() {}
+void IdentificationReaders::habilitaLeitorMifare() {
+    cards_.clearCardState();
+    cards_.habilitaLeitorMifare();
+}
 
 std::string IdentificationReaders::DescriptografaRUD(const std::string& badge) const {
     return badgeDecoding_.DescriptografaRUD(badge);

@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "devices/BadgeDecoding.h"
 #include "devices/BadgeLoop.h"
+#include "devices/ContactlessCards.h"
 #include "devices/PinPadCpf.h"
 #include "form/Subsystem.h"
 
@@ -19,13 +20,16 @@ public:
           adqPesqDigital_(parts.services.database, "adqPesqDigital"),
           badgeLoop_(parts),
           badgeDecoding_(parts),
-          pinPadCpf_(parts) {}
+          pinPadCpf_(parts),
+          cards_(parts) {}
 
     void Leitor();
     void StartLeitorIdBio();
     void AlterarParams();
     void SalvarDigital();
+    // At form start: the last card forgotten and the contactless reader enabled.
     void habilitaLeitorMifare();
+    const ContactlessCards& contactlessCards() const { return cards_; }
     void btnCPFPinPadClick() { pinPadCpf_.btnCPFPinPadClick(); }
     // The consumer code a scrambled badge carries; throws when it cannot be decoded.
     std::string DescriptografaRUD(const std::string& badge) const;
@@ -42,6 +46,7 @@ private:
     BadgeLoop badgeLoop_;
     BadgeDecoding badgeDecoding_;
     PinPadCpf pinPadCpf_;
+    ContactlessCards cards_;
 };
 
 }  // namespace consumidor::devices

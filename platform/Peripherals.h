@@ -9,6 +9,7 @@
 
 #include "platform/CentralServices.h"
 #include "platform/Https.h"
+#include "platform/SmartCards.h"
 
 namespace consumidor::platform {
 
@@ -81,6 +82,7 @@ struct Peripherals {
     bool terminalKeyboard = false;  // Teclado_OK: the POS keyboard with its Up/Esc/Del keys
     BadgeReaders* badgeReaders = nullptr;
     PinPad* pinPad = nullptr;
+    SmartCardReaders* smartCards = nullptr;
     CentralServices* central = nullptr;
     Https* https = nullptr;
 };

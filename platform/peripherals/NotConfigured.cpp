@@ -25,6 +25,30 @@ PinPadCpfResult NotConfiguredPinPad::readCpf(const PinPadCpfRequest&) {
         "PinPad não configurado: este terminal não tem cliente de TEF dedicado para ler o CPF.");
 }
 
+namespace {
+
+class NoReaderConnector final : public SmartCardConnector {
+public:
+    bool Init() override { return true; }
+    int NumReaders() const override { return 0; }
+    void SetReaderNum(int) override {}
+    bool Open() override { return false; }
+    bool IsReaderOpen() const override { return false; }
+    bool Connect() override { return false; }
+    bool IsCardConnected() const override { return false; }
+    CardResponse GetResponseFromCard(const Bytes&) override {
+        throw NotConfigured("Nenhum leitor de cartão sem contato neste terminal.");
+    }
+    void Disconnect() override {}
+    void Close() override {}
+};
+
+}  // namespace
+
+std::unique_ptr<SmartCardConnector> NoSmartCardReaders::create(CardEvents) {
+    return std::make_unique<NoReaderConnector>();
+}
+
 std::optional<std::string> NotConfiguredCentralServices::readPassword(const CentralConsumer&) {
     return std::nullopt;
 }

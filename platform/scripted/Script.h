@@ -28,6 +28,10 @@
 //   click CONTROL              a click on the named control; a window delivers none to a
 //                              control that is unknown, disabled or hidden (itself or a parent)
 //   wait                       nothing: its prefix only lets time pass
+//   devices N                  lets the till's devices work for up to N ms of real time:
+//                              the calls their threads queue (a card on the reader) run as
+//                              they come; ends early once the form closes. The virtual clock
+//                              stands still meanwhile.
 //
 // Virtual keys of typed characters: a digit or capital letter its own code (capitals with
 // Shift held), a small letter the capital's code, space 32, ',' 188, '-' 189, '.' 190,
@@ -90,8 +94,10 @@ struct Click {
     std::string control;
 };
 
-// Lets time pass.
-struct Wait {};
+// Lets time pass; with devices, also up to that much real time for the devices' events.
+struct Wait {
+    Millis devices{0};
+};
 
 // A field of a screen and the value typed into it.
 struct FieldValue {

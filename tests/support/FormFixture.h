@@ -104,6 +104,7 @@ protected:
                                  .terminalKeyboard = terminalKeyboard,
                                  .badgeReaders = badgeReaders,
                                  .pinPad = pinPad,
+                                 .smartCards = smartCards,
                                  .central = central},
             form, displayOk);
     }
@@ -148,6 +149,7 @@ protected:
     // Devices and services of the till; null ones are absent (the wiring's stand-ins).
     platform::BadgeReaders* badgeReaders = nullptr;
     platform::PinPad* pinPad = nullptr;
+    platform::SmartCardReaders* smartCards = nullptr;
     platform::CentralServices* central = nullptr;
     TMessages messages;
     platform::crypto::AesScrambler scrambler{"test-secret"};
