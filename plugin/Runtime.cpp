@@ -9,7 +9,10 @@
 
 #include "db/odbc/OdbcDriver.h"
 #include "db/sqlite/SqliteDriver.h"
+#include "platform/pcsc/PcscReaders.h"
+#include "platform/peripherals/CliSiTefPinPad.h"
 #include "platform/peripherals/RecordingCustomerDisplay.h"
+#include "platform/peripherals/SerialBadgeReaders.h"
 #include "platform/peripherals/SerialCustomerDisplay.h"
 #include "platform/qt/QtUi.h"
 #include "platform/scripted/ScriptedUi.h"
@@ -102,6 +105,14 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
             "e senhas gravados é obrigatória");
     }
     scrambler_ = std::make_unique<platform::crypto::AesScrambler>(*secret);
+    // The identification devices: badge readers on the port the terminal's parameters name,
+    // the PIN pad behind the funds-transfer client library, contactless cards through PC/SC.
+    badgeReaders_ = std::make_unique<platform::peripherals::SerialBadgeReaders>(
+        fs::path(config.value(setting::kBadgeDecoder, "")));
+    pinPad_ = std::make_unique<platform::peripherals::CliSiTefPinPad>(
+        config.value(setting::kCliSiTef, "libclisitef.so"));
+    smartCards_ = std::make_unique<platform::pcsc::PcscReaders>(
+        [ui = ui_.get()](std::function<void()> call) { ui->post(std::move(call)); });
 
     till_ = std::make_unique<wiring::Till>(
         wiring::TillAdapters{.ui = *ui_,
@@ -111,7 +122,10 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
                              .home = environment_.home,
                              .applicationTitle = applicationTitle(),
                              .display = display_.get(),
-                             .terminalKeyboard = config.yesNo(setting::kTerminalKeyboard, false)},
+                             .terminalKeyboard = config.yesNo(setting::kTerminalKeyboard, false),
+                             .badgeReaders = badgeReaders_.get(),
+                             .pinPad = pinPad_.get(),
+                             .smartCards = smartCards_.get()},
         formSlot, displayOk);
     if (displayFault) {
         till_->package().logDisplayFault(*displayFault);

@@ -27,6 +27,8 @@ inline constexpr const char* kDisplay = "CONSUMIDOR_DISPLAY";  // serial:DEV[:BA
 inline constexpr const char* kTerminalKeyboard = "CONSUMIDOR_TECLADO_POS";  // "S"
 inline constexpr const char* kSecret = "CONSUMIDOR_SECRET";                 // scrambling secret
 inline constexpr const char* kSupportEmail = "CONSUMIDOR_EMAIL_SUPORTE";
+inline constexpr const char* kBadgeDecoder = "CONSUMIDOR_DECODIFICADOR_CRACHA";  // library
+inline constexpr const char* kCliSiTef = "CONSUMIDOR_CLISITEF";  // PIN pad's TEF library
 }  // namespace setting
 
 class Runtime {
@@ -47,6 +49,9 @@ private:
     std::unique_ptr<platform::Ui> ui_;
     std::optional<std::filesystem::path> transcript_;
     std::unique_ptr<platform::CustomerDisplay> display_;
+    std::unique_ptr<platform::BadgeReaders> badgeReaders_;
+    std::unique_ptr<platform::PinPad> pinPad_;
+    std::unique_ptr<platform::SmartCardReaders> smartCards_;
     std::unique_ptr<db::Database> database_;
     std::unique_ptr<form::TMessages> messages_;
     std::unique_ptr<platform::crypto::AesScrambler> scrambler_;
