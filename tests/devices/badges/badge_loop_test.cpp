@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "devices/BadgeLoop.h"
 #include "platform/peripherals/SerialBadgeReaders.h"
 #include "support/FormFixture.h"
@@ -89,11 +92,17 @@ TEST_F(BadgeLoopTest, KindFiveDropsTheFirstSixAndTheLastCharacter) {
 
 TEST_F(BadgeLoopTest, AnUnknownBadgeIsNotFoundAndTheReaderWaitsForTheNext) {
     pty.send("7070\r\n");
-    start("click sbtcancelar");
+    // The next badge comes while the form waits; the cancel only if it is never read.
+    std::thread reader([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        pty.send("12345\r\n");
+    });
+    start("@100000 click sbtcancelar");
     const test::CallResult r = call();
-    EXPECT_FALSE(r.result);
+    reader.join();
+    EXPECT_TRUE(r.result);
+    EXPECT_EQ(r.output(5), "000000000000000012345");
     EXPECT_THAT(dialogs(), ElementsAre(notFound("7070")));
-    EXPECT_TRUE(form->callState().CancelaSolicitado);
 }
 
 TEST_F(BadgeLoopTest, BytesOutsideAsciiReachTheFormAsUtf8) {
