@@ -86,6 +86,14 @@ std::vector<Lookup> catalogueLookups(const SampleConsumers& samples) {
     const std::string noBadge(regular.badge.size(), '1');
     return {
         {"adqVdCons", "found", enterBindings(regular.badge), "NMCONSUMIDOR"},
+        {"adqConsumidorMifare",
+         "found",
+         {{"CDCARTAOMIFARE", samples.contactlessCard}},
+         "CDIDCONSUMID"},
+        {"adqConsumidorMifare",
+         "not_found",
+         {{"CDCARTAOMIFARE", std::string("FFFFFFFFFFFFFF")}},
+         "CDIDCONSUMID"},
         {"adqVdCons", "not_found", enterBindings(kUnknownCode), "NMCONSUMIDOR"},
         {"adqVdConsCodE", "found", enterBindings(regular.externalCode), "NMCONSUMIDOR"},
         {"adqVdConsCodE", "not_found", enterBindings(kUnknownExternalCode), "NMCONSUMIDOR"},

@@ -31,6 +31,11 @@ constexpr const char* kCardHolder =
     "                  AND MOVBENEFICIOCTR.CDCONSUMIDOR = CONSUMIDOR.CDCONSUMIDOR) "
     " ORDER BY CONSUMIDOR.CDCONSUMIDOR LIMIT 1";
 
+constexpr const char* kContactlessCard =
+    "SELECT CDCARTAOMIFARE FROM CONSUMIDOR "
+    " WHERE CDCONSUMIDOR >= :P_FROM AND CDCARTAOMIFARE IS NOT NULL "
+    " ORDER BY CDCONSUMIDOR LIMIT 1";
+
 std::string middleCode(db::Connection& connection, long long consumers) {
     core::DataSet rows =
         connection.query(kMiddleCode, {{"P_SKIP", static_cast<std::int64_t>(consumers / 2)}});
@@ -56,8 +61,13 @@ SampleConsumer firstFrom(db::Connection& connection, const char* sql, const std:
 SampleConsumers sampleConsumers(db::Database& db, long long consumers) {
     db::Connection& connection = db.connection();
     const std::string from = middleCode(connection, consumers);
+    core::DataSet card = connection.query(kContactlessCard, {{"P_FROM", from}});
+    if (card.isEmpty()) {
+        throw core::DataError("The benchmark database holds no contactless card");
+    }
     return {firstFrom(connection, kRegular, from, "regular consumer"),
-            firstFrom(connection, kCardHolder, from, "loyalty card holder")};
+            firstFrom(connection, kCardHolder, from, "loyalty card holder"),
+            card.fieldByName("CDCARTAOMIFARE").asString()};
 }
 
 }  // namespace consumidor::bench

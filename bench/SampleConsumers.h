@@ -21,6 +21,8 @@ struct SampleConsumers {
     SampleConsumer regular;
     // Badge stored padded with zeros to 10 characters, holding loyalty benefits.
     SampleConsumer cardHolder;
+    // The contactless card identifier (CDCARTAOMIFARE) of a consumer past the middle.
+    std::string contactlessCard;
 };
 
 // Picks each from the middle of the consumer table; throws DataError when the database holds

@@ -4,8 +4,6 @@
 
 #include "devices/IdentificationReaders.h"
 
-#include <stdexcept>
-
 namespace consumidor::devices {
 
 void IdentificationReaders::Leitor() {
@@ -13,8 +11,8 @@ void IdentificationReaders::Leitor() {
         LeitorNBioBsp();
     } else if (params_.IDTIPOPROX == "8") {
         LeitorIdBio();
-    } else if (leitorCrachaConfigurado()) {
-        LeitorCracha();
+    } else if (BadgeLoop::readsBadges(params_)) {
+        badgeLoop_.run();
     }
     if (call_.CancelaSolicitado || call_.ConsumidorValidado) {
         // Closes the modal form once the current event is over; a request left over from an
@@ -41,21 +39,13 @@ void IdentificationReaders::digitalConfirmada() {
     }
 }
 
-bool IdentificationReaders::leitorCrachaConfigurado() const {
-    return params_.IDTIPOPROX != "0" && !params_.IDTIPOPROX.empty() &&
-           !params_.CDPORTAPROX.empty() && !params_.NRVELOCPROX.empty();
+void IdentificationReaders::habilitaLeitorMifare() {
+    cards_.clearCardState();
+    cards_.habilitaLeitorMifare();
 }
 
-// The badge readers' loop (proximity readers on a port) is built with the badge readers;
-// until then such a terminal reads badges as keystrokes only.
-void IdentificationReaders::LeitorCracha() {}
-
-void IdentificationReaders::habilitaLeitorMifare() {}
-
-// Without its key table configured, no badge can be decoded; validation then looks the
-// consumer up by the badge as read.
-std::string IdentificationReaders::DescriptografaRUD(const std::string& /*badge*/) const {
-    throw std::runtime_error("decodificação de crachá não configurada");
+std::string IdentificationReaders::DescriptografaRUD(const std::string& badge) const {
+    return badgeDecoding_.DescriptografaRUD(badge);
 }
 
 }  // namespace consumidor::devices

@@ -6,7 +6,11 @@
 #include <string>
 
 #include "db/Query.h"
+#include "devices/BadgeDecoding.h"
+#include "devices/BadgeLoop.h"
+#include "devices/ContactlessCards.h"
 #include "devices/FingerprintTemplates.h"
+#include "devices/PinPadCpf.h"
 #include "form/Subsystem.h"
 
 namespace consumidor::devices {
@@ -16,7 +20,11 @@ public:
     explicit IdentificationReaders(const form::FormParts& parts)
         : Subsystem(parts),
           adqPesqDigital_(parts.services.database, "adqPesqDigital"),
-          templates_(parts) {}
+          templates_(parts),
+          badgeLoop_(parts),
+          badgeDecoding_(parts),
+          pinPadCpf_(parts),
+          cards_(parts) {}
 
     // The reader loop of the terminal's device, while the form waits for a consumer code.
     void Leitor();
@@ -24,7 +32,10 @@ public:
     // Without the reader library these leave the reader alone; the form goes on by keypad.
     void AlterarParams();
     void SalvarDigital();
+    // At form start: the last card forgotten and the contactless reader enabled.
     void habilitaLeitorMifare();
+    const ContactlessCards& contactlessCards() const { return cards_; }
+    void btnCPFPinPadClick() { pinPadCpf_.btnCPFPinPadClick(); }
     // The consumer code a scrambled badge carries; throws when it cannot be decoded.
     std::string DescriptografaRUD(const std::string& badge) const;
     // The last identifier the fingerprint reader returned; empty when none.
@@ -54,13 +65,14 @@ private:
     std::string procurarDigital(std::string captured);
     // After a fingerprint identification was accepted.
     void digitalConfirmada();
-    // Badge readers on a port ("every other kind"): their loop lives with the badge readers.
-    bool leitorCrachaConfigurado() const;
-    void LeitorCracha();
 
     db::Query adqPesqDigital_;
     FingerprintTemplates templates_;
     std::string ultimaDigitalIdBio_;
+    BadgeLoop badgeLoop_;
+    BadgeDecoding badgeDecoding_;
+    PinPadCpf pinPadCpf_;
+    ContactlessCards cards_;
 };
 
 }  // namespace consumidor::devices

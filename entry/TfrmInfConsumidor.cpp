@@ -96,6 +96,7 @@ TfrmInfConsumidor::Handler TfrmInfConsumidor::clickHandler(std::string_view cont
          [](F& f, std::string_view) { f.HabDesabControleCadRapido(true); }},
         {"btnEnterFidelidade", [](F& f, std::string_view) { f.btnEnterFidelidadeClick(); }},
         {"tcbPesquisa", [](F& f, std::string_view) { f.tcbpesquisaClick(); }},
+        {"btnCPFPinPad", [](F& f, std::string_view) { f.btnCPFPinPadClick(); }},
     };
     for (const Entry& e : kHandlers) {
         if (e.control == control) {

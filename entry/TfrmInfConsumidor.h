@@ -56,6 +56,7 @@ public:
         return identification_.InsertConsumidor(code);
     }
     void tcbpesquisaClick() { search_.tcbpesquisaClick(); }
+    void btnCPFPinPadClick() { readers_.btnCPFPinPadClick(); }
     bool Vd_GrandeQtdeCons() { return search_.Vd_GrandeQtdeCons(); }
     void sbtContinuarClick() { loyalty_.sbtContinuarClick(); }
     void ExibirCadastroRapido(loyalty::TpPanCadRapido mode) {

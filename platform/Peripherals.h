@@ -11,6 +11,7 @@
 #include "platform/Https.h"
 #include "platform/IdBioEntryPoints.h"
 #include "platform/NBioBsp.h"
+#include "platform/SmartCards.h"
 
 namespace consumidor::platform {
 
@@ -30,19 +31,27 @@ public:
     virtual void write(const std::string& text, int line, int column, int flagA, int flagB) = 0;
 };
 
-// The badge-reader function sets of the peripherals package.
+// The badge readers on a port: the reader function sets of the peripherals package, the
+// serial reader the form reads itself (kind "5") and the reader kind's decoding library.
 class BadgeReaders {
 public:
     virtual ~BadgeReaders() = default;
     // Open and close the function set of a reader kind; always paired.
     virtual void open(const std::string& kind) = 0;
     virtual void close(const std::string& kind) = 0;
-    // One read from a proximity reader: the badge, or nothing when none was read.
+    // One read from a reader of an open function set: one badge frame as the reader sent it,
+    // terminator included, or nothing when none came within a fraction of a second or the
+    // port cannot be used. Never blocks for long, so the caller can let events run between
+    // reads.
     virtual std::optional<std::string> readProximity(const std::string& kind,
-                                                     const std::string& port,
-                                                     const std::string& speed) = 0;
+                                                     const std::string& port, int speed) = 0;
+    // One read of the serial reader of kind "5": the port opened exclusively at speed, 8N1,
+    // up to 51 bytes within one second, the port closed again. The bytes read, or nothing
+    // when the port could not be opened or configured or nothing came.
+    virtual std::optional<std::string> readSerialPort(const std::string& port, int speed) = 0;
     // A badge decoded through the reader kind's decoding library, or nothing when the library
-    // could not decode it.
+    // could not decode it. Throws NotConfigured when no library is set up or it cannot be
+    // loaded.
     virtual std::optional<std::string> decode(const std::string& directory,
                                               const std::string& buffer) = 0;
 };
@@ -75,6 +84,7 @@ struct Peripherals {
     bool terminalKeyboard = false;  // Teclado_OK: the POS keyboard with its Up/Esc/Del keys
     BadgeReaders* badgeReaders = nullptr;
     PinPad* pinPad = nullptr;
+    SmartCardReaders* smartCards = nullptr;
     CentralServices* central = nullptr;
     Https* https = nullptr;
     // Fingerprint readers: the IdBio reader library (kind "8") and the NBioBSP component ("6").

@@ -147,6 +147,9 @@ public:
         const std::vector<std::string>& values) = 0;
     virtual void showProgress(const ProgressRequest& request) = 0;
     virtual void hideProgress() = 0;
+    // Lets the windows on screen (the waiting window above all) repaint, delivering no input,
+    // while the form waits for work done elsewhere. Nothing to do where nothing is drawn.
+    virtual void repaint() {}
     // The consumer registration screen: true when the operator confirmed, the fields' values
     // then holding what he left in them (no longer than each field's maxLength); a cancel
     // leaves the values as they came.

@@ -12,7 +12,10 @@
 #include "platform/fingerprint/DlopenIdBioLibrary.h"
 #include "platform/fingerprint/SimulatedNBioBsp.h"
 #include "platform/fingerprint/SimulatorControl.h"
+#include "platform/pcsc/PcscReaders.h"
+#include "platform/peripherals/CliSiTefPinPad.h"
 #include "platform/peripherals/RecordingCustomerDisplay.h"
+#include "platform/peripherals/SerialBadgeReaders.h"
 #include "platform/peripherals/SerialCustomerDisplay.h"
 #include "platform/qt/QtUi.h"
 #include "platform/scripted/ScriptedUi.h"
@@ -128,6 +131,14 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
             "e senhas gravados é obrigatória");
     }
     scrambler_ = std::make_unique<platform::crypto::AesScrambler>(*secret);
+    // The identification devices: badge readers on the port the terminal's parameters name,
+    // the PIN pad behind the funds-transfer client library, contactless cards through PC/SC.
+    badgeReaders_ = std::make_unique<platform::peripherals::SerialBadgeReaders>(
+        fs::path(config.value(setting::kBadgeDecoder, "")));
+    pinPad_ = std::make_unique<platform::peripherals::CliSiTefPinPad>(
+        config.value(setting::kCliSiTef, "libclisitef.so"));
+    smartCards_ = std::make_unique<platform::pcsc::PcscReaders>(
+        [ui = ui_.get()](std::function<void()> call) { ui->post(std::move(call)); });
 
     idBioLibrary_ =
         std::make_unique<platform::fingerprint::DlopenIdBioLibrary>(idBioLibraryName(config));
@@ -141,6 +152,9 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
                              .applicationTitle = applicationTitle(),
                              .display = display_.get(),
                              .terminalKeyboard = config.yesNo(setting::kTerminalKeyboard, false),
+                             .badgeReaders = badgeReaders_.get(),
+                             .pinPad = pinPad_.get(),
+                             .smartCards = smartCards_.get(),
                              .idBioLibrary = idBioLibrary_.get(),
                              .nbioBsp = nbioBsp_.get()},
         formSlot, displayOk);

@@ -31,6 +31,8 @@ inline constexpr const char* kSupportEmail = "CONSUMIDOR_EMAIL_SUPORTE";
 // NBioBSP component's simulator.
 inline constexpr const char* kIdBioLibrary = "CONSUMIDOR_IDBIO_LIB";
 inline constexpr const char* kNBioBsp = "CONSUMIDOR_NBIOBSP";
+inline constexpr const char* kBadgeDecoder = "CONSUMIDOR_DECODIFICADOR_CRACHA";  // library
+inline constexpr const char* kCliSiTef = "CONSUMIDOR_CLISITEF";  // PIN pad's TEF library
 }  // namespace setting
 
 // The IdBio reader library to load: CONSUMIDOR_IDBIO_LIB, else the vendor's libcidbio.so.
@@ -54,6 +56,9 @@ private:
     std::unique_ptr<platform::Ui> ui_;
     std::optional<std::filesystem::path> transcript_;
     std::unique_ptr<platform::CustomerDisplay> display_;
+    std::unique_ptr<platform::BadgeReaders> badgeReaders_;
+    std::unique_ptr<platform::PinPad> pinPad_;
+    std::unique_ptr<platform::SmartCardReaders> smartCards_;
     std::unique_ptr<db::Database> database_;
     std::unique_ptr<form::TMessages> messages_;
     std::unique_ptr<platform::crypto::AesScrambler> scrambler_;

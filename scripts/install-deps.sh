@@ -16,6 +16,7 @@ packages=(
     sqlite3
     qt6-base-dev fonts-dejavu-core xvfb xdotool openbox imagemagick
     unixodbc unixodbc-dev odbc-postgresql postgresql libsqliteodbc
+    libpcsclite-dev pcscd vsmartcard-vpcd python3
 )
 
 missing=()

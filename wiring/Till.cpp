@@ -12,6 +12,7 @@ struct Till::StandIns {
     platform::peripherals::RecordingCustomerDisplay display;
     platform::peripherals::NotConfiguredBadgeReaders badgeReaders;
     platform::peripherals::NotConfiguredPinPad pinPad;
+    platform::peripherals::NoSmartCardReaders smartCards;
     platform::peripherals::NotConfiguredCentralServices central;
     platform::peripherals::NotConfiguredHttps https;
     db::DataPacketParameterSource parameterSource;
@@ -40,6 +41,8 @@ Till::Till(const TillAdapters& adapters, TfrmInfConsumidor*& formSlot, bool& dis
                         .badgeReaders = &orStandIn<platform::BadgeReaders>(adapters.badgeReaders,
                                                                            s.badgeReaders),
                         .pinPad = &orStandIn<platform::PinPad>(adapters.pinPad, s.pinPad),
+                        .smartCards = &orStandIn<platform::SmartCardReaders>(adapters.smartCards,
+                                                                             s.smartCards),
                         .central =
                             &orStandIn<platform::CentralServices>(adapters.central, s.central),
                         .https = &orStandIn<platform::Https>(adapters.https, s.https),

@@ -30,6 +30,7 @@ struct TillAdapters {
     bool terminalKeyboard = false;
     platform::BadgeReaders* badgeReaders = nullptr;
     platform::PinPad* pinPad = nullptr;
+    platform::SmartCardReaders* smartCards = nullptr;
     platform::CentralServices* central = nullptr;
     platform::Https* https = nullptr;
     platform::IdBioLibrary* idBioLibrary = nullptr;  // stand-in: the vendor's library by name

@@ -2,6 +2,7 @@
 // Stand-ins for the peripherals and services a terminal is not set up for. Reading devices
 // answer "nothing read"; a call that the form cannot do without says what to configure.
 
+#include <memory>
 #include <string>
 
 #include "platform/Peripherals.h"
@@ -14,7 +15,8 @@ public:
     void open(const std::string& kind) override;
     void close(const std::string& kind) override;
     std::optional<std::string> readProximity(const std::string& kind, const std::string& port,
-                                             const std::string& speed) override;
+                                             int speed) override;
+    std::optional<std::string> readSerialPort(const std::string& port, int speed) override;
     std::optional<std::string> decode(const std::string& directory,
                                       const std::string& buffer) override;
 };
@@ -23,6 +25,12 @@ public:
 class NotConfiguredPinPad : public PinPad {
 public:
     PinPadCpfResult readCpf(const PinPadCpfRequest& request) override;
+};
+
+// No smart-card service: connectors find no reader, so no card event ever comes.
+class NoSmartCardReaders : public SmartCardReaders {
+public:
+    std::unique_ptr<SmartCardConnector> create(CardEvents events) override;
 };
 
 // No central server: password and consumer services fail, methods answer with a message

@@ -7,6 +7,11 @@
 
 namespace consumidor::platform::peripherals {
 
+// Sets an open serial device raw at baud, 8 data bits, no parity, one stop bit, no flow
+// control, ignoring the modem lines. False when the device refused a setting (errno tells).
+// Throws std::invalid_argument for a baud rate the system does not offer.
+bool configureRaw8N1(int fd, int baud);
+
 class SerialPort {
 public:
     // Opens and configures the device; throws std::runtime_error naming it when that fails,

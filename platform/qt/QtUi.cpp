@@ -215,6 +215,11 @@ void QtUi::showProgress(const ProgressRequest& request) {
     state_->loop.rethrowPending();
 }
 
+void QtUi::repaint() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    state_->loop.rethrowPending();
+}
+
 void QtUi::hideProgress() {
     if (state_->progress) {
         state_->progress->hide();

@@ -50,6 +50,7 @@ public:
         const std::vector<std::string>& values) override;
     void showProgress(const ProgressRequest& request) override;
     void hideProgress() override;
+    void repaint() override;
     bool editConsumer(ConsumerEditRequest& request) override;
     void fiscalReports() override;
     void presenceList(std::vector<std::string>& work) override;

@@ -170,6 +170,13 @@ private:
             }
             return Wait{};
         }
+        if (keyword == "devices") {
+            const std::optional<int> upTo = args.size() == 1 ? parseCount(args[0]) : std::nullopt;
+            if (!upTo) {
+                fail("expected devices N");
+            }
+            return Wait{Millis{*upTo}};
+        }
         try {
             if (auto fingerprint = parseFingerprintItem(keyword, args)) {
                 return *fingerprint;

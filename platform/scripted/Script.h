@@ -28,6 +28,10 @@
 //   click CONTROL              a click on the named control; a window delivers none to a
 //                              control that is unknown, disabled or hidden (itself or a parent)
 //   wait                       nothing: its prefix only lets time pass
+//   devices N                  lets the till's devices work for up to N ms of real time:
+//                              the calls their threads queue (a card on the reader) run as
+//                              they come; ends early once the form closes. The virtual clock
+//                              stands still meanwhile.
 //
 // Device items (each in its own file):
 //   finger ..., reader ..., sample ...   the fingerprint readers: FingerprintItems.h
@@ -94,8 +98,10 @@ struct Click {
     std::string control;
 };
 
-// Lets time pass.
-struct Wait {};
+// Lets time pass; with devices, also up to that much real time for the devices' events.
+struct Wait {
+    Millis devices{0};
+};
 
 // A field of a screen and the value typed into it.
 struct FieldValue {

@@ -140,7 +140,16 @@ void ScriptedUi::processMessages() {
 }
 
 void ScriptedUi::post(std::function<void()> call) {
-    posted_.push_back(std::move(call));
+    {
+        const std::lock_guard lock(posted_->mutex);
+        posted_->calls.push_back(std::move(call));
+    }
+    posted_->arrived.notify_all();
+}
+
+bool ScriptedUi::hasPosted() {
+    const std::lock_guard lock(posted_->mutex);
+    return !posted_->calls.empty();
 }
 
 void ScriptedUi::sleep(std::chrono::milliseconds ms) {
@@ -193,7 +202,7 @@ bool ScriptedUi::runNext(Millis until, Sources sources) {
     if (everything && closeRequested_) {
         return false;
     }
-    if (everything && !posted_.empty()) {
+    if (everything && hasPosted()) {
         runPosted();
         return true;
     }
@@ -218,8 +227,12 @@ bool ScriptedUi::runNext(Millis until, Sources sources) {
 }
 
 void ScriptedUi::runPosted() {
-    std::function<void()> call = std::move(posted_.front());
-    posted_.pop_front();
+    std::function<void()> call;
+    {
+        const std::lock_guard lock(posted_->mutex);
+        call = std::move(posted_->calls.front());
+        posted_->calls.pop_front();
+    }
     spend();
     call();
 }
@@ -248,6 +261,24 @@ void ScriptedUi::deliver(const TypedCharacter& character) {
             return;
         }
         form_->keyPress(byte);
+    }
+}
+
+// Runs the calls devices queue as they come, in real time, until the form closes or the
+// time is up.
+void ScriptedUi::deliver(const Wait& wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait.devices;
+    while (!closeRequested_) {
+        {
+            std::unique_lock lock(posted_->mutex);
+            if (!posted_->arrived.wait_until(lock, deadline,
+                                             [this] { return !posted_->calls.empty(); })) {
+                return;
+            }
+        }
+        while (!closeRequested_ && hasPosted()) {
+            runPosted();
+        }
     }
 }
 

@@ -17,6 +17,9 @@
 // and noted. No showing runs for ever: one showing may run at most kEventBudget handlers and
 // port calls, past which it ends with a note as well.
 //
+// post() may be called from any thread: a device's thread queues its events that way, and a
+// "devices N" item waits for them in real time.
+//
 // Inside a handler, processMessages() delivers what is due at the current virtual time:
 // queued calls, timers and script events, so that a loop waiting in a handler sees the keys
 // and clicks of the script as it would on a real window. A call that finds nothing due lets
@@ -27,10 +30,13 @@
 // An ending forced inside a handler unwinds it by throwing ScriptStalled, which runModal
 // catches; every later port call of that showing throws it again.
 
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -134,7 +140,8 @@ private:
     void deliver(const TypedCharacter& character);
     void deliver(const Keystroke& stroke);
     void deliver(const Click& click);
-    void deliver(const Wait&) {}
+    void deliver(const Wait& wait);
+    bool hasPosted();
     void deliver(const FingerprintAction& action);
 
     Reply replyFor(std::string_view dialog, std::initializer_list<Answer::Kind> fitting);
@@ -146,7 +153,13 @@ private:
     core::DateTime start_;
     ScriptCursor cursor_;
     VirtualTimers timers_;
-    std::deque<std::function<void()>> posted_;
+    // Queued calls; devices queue them from threads of their own.
+    struct PostedCalls {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::deque<std::function<void()>> calls;
+    };
+    std::unique_ptr<PostedCalls> posted_ = std::make_unique<PostedCalls>();
     Transcript transcript_;
     Millis now_{0};
 

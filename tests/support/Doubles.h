@@ -18,20 +18,22 @@ class ScriptedBadgeReaders : public platform::BadgeReaders {
 public:
     // buffer -> what the library decodes it to; a buffer not in the map is not decodable.
     std::map<std::string, std::string> decoded;
-    // The proximity reads, one per call, in order; nothing once they run out.
+    // The proximity and serial-port reads, one per call, in order; nothing once they run out.
     std::vector<std::string> proximityReads;
-    // "open KIND", "close KIND", "read KIND PORT SPEED", "decode DIRECTORY BUFFER".
+    // "open KIND", "close KIND", "read KIND PORT SPEED", "serial PORT SPEED",
+    // "decode DIRECTORY BUFFER".
     std::vector<std::string> calls;
 
     void open(const std::string& kind) override { calls.push_back("open " + kind); }
     void close(const std::string& kind) override { calls.push_back("close " + kind); }
     std::optional<std::string> readProximity(const std::string& kind, const std::string& port,
-                                             const std::string& speed) override {
-        calls.push_back("read " + kind + " " + port + " " + speed);
-        if (nextRead_ >= proximityReads.size()) {
-            return std::nullopt;
-        }
-        return proximityReads[nextRead_++];
+                                             int speed) override {
+        calls.push_back("read " + kind + " " + port + " " + std::to_string(speed));
+        return nextRead();
+    }
+    std::optional<std::string> readSerialPort(const std::string& port, int speed) override {
+        calls.push_back("serial " + port + " " + std::to_string(speed));
+        return nextRead();
     }
     std::optional<std::string> decode(const std::string& directory,
                                       const std::string& buffer) override {
@@ -44,6 +46,13 @@ public:
     }
 
 private:
+    std::optional<std::string> nextRead() {
+        if (nextRead_ >= proximityReads.size()) {
+            return std::nullopt;
+        }
+        return proximityReads[nextRead_++];
+    }
+
     std::size_t nextRead_ = 0;
 };
 

@@ -104,6 +104,7 @@ protected:
                                  .terminalKeyboard = terminalKeyboard,
                                  .badgeReaders = badgeReaders,
                                  .pinPad = pinPad,
+                                 .smartCards = smartCards,
                                  .central = central,
                                  .idBioLibrary = idBioLibrary,
                                  .nbioBsp = nbioBsp},
@@ -150,6 +151,7 @@ protected:
     // Devices and services of the till; null ones are absent (the wiring's stand-ins).
     platform::BadgeReaders* badgeReaders = nullptr;
     platform::PinPad* pinPad = nullptr;
+    platform::SmartCardReaders* smartCards = nullptr;
     platform::CentralServices* central = nullptr;
     platform::IdBioLibrary* idBioLibrary = nullptr;  // null: the vendor's library by name
     platform::NBioBsp* nbioBsp = nullptr;            // null: no NBioBSP component

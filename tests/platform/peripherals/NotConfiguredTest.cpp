@@ -8,7 +8,8 @@ namespace {
 TEST(NotConfiguredTest, BadgeReadersReadNothing) {
     NotConfiguredBadgeReaders readers;
     readers.open("1");
-    EXPECT_FALSE(readers.readProximity("1", "/dev/ttyS0", "9600"));
+    EXPECT_FALSE(readers.readProximity("1", "/dev/ttyS0", 9600));
+    EXPECT_FALSE(readers.readSerialPort("/dev/ttyS0", 9600));
     EXPECT_FALSE(readers.decode("/opt", "buffer"));
     readers.close("1");
 }

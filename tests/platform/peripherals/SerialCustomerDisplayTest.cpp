@@ -10,51 +10,14 @@
 #include <stdexcept>
 
 #include "platform/PlatformTestSupport.h"
+#include "support/PseudoTerminal.h"
 
 namespace consumidor::platform::peripherals {
 namespace {
 
 const std::string kInit850{"\x1B@\x1Bt\x02"};
 
-// A pseudo-terminal: the display writes to its device side and the test reads what a real
-// display would have received on the other.
-class PseudoTerminal {
-public:
-    PseudoTerminal() : master_(posix_openpt(O_RDWR | O_NOCTTY)) {
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-            throw std::runtime_error("no pseudo-terminal available");
-        }
-        device_ = ptsname(master_);
-    }
-    ~PseudoTerminal() { close(master_); }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-    const std::string& device() const { return device_; }
-
-    // The next `count` bytes sent; fewer only if the display stops sending.
-    std::string received(std::size_t count) const {
-        std::string bytes;
-        while (bytes.size() < count) {
-            pollfd ready{master_, POLLIN, 0};
-            // The wait only keeps a broken display from hanging the test run.
-            if (poll(&ready, 1, 5000) != 1) {
-                break;
-            }
-            char buffer[256];
-            const ssize_t n = read(master_, buffer, std::min(sizeof buffer, count - bytes.size()));
-            if (n <= 0) {
-                break;
-            }
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        }
-        return bytes;
-    }
-
-private:
-    int master_;
-    std::string device_;
-};
+using test::PseudoTerminal;
 
 class SerialCustomerDisplayTest : public ::testing::Test {
 protected:
