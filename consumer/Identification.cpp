@@ -203,7 +203,7 @@ void Identification::clearAcceptedConsumer() {
 // Enter that already ran it leaves the flag set, so it runs once.
 void Identification::acceptOrReset() {
     if (call_.ConsumidorValidado && !call_.FidelidadeVerificada) {
-        if (neighbours_.loyalty.Vd_Fidelity()) {
+        if (neighbours_.loyalty.Vd_Fidelity(stConsumidor_)) {
             form_.Close();
         } else {
             clearAcceptedConsumer();
