@@ -15,7 +15,7 @@ TfrmInfConsumidor::TfrmInfConsumidor(const form::FormServices& services)
       readers_(parts_),
       badgeServices_(parts_),
       loyalty_(parts_),
-      quickRegistration_(parts_),
+      quickRegistration_(parts_, loyalty_),
       keyboard_(parts_, loyalty_, quickRegistration_, readers_),
       clients_(parts_, keyboard_),
       search_(parts_),
