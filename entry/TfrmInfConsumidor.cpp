@@ -16,6 +16,7 @@ TfrmInfConsumidor::TfrmInfConsumidor(const form::FormServices& services)
       badgeServices_(parts_),
       loyalty_(parts_),
       quickRegistration_(parts_, loyalty_),
+      refresh_(parts_),
       keyboard_(parts_, loyalty_, quickRegistration_, readers_),
       clients_(parts_, keyboard_),
       search_(parts_),
@@ -96,6 +97,7 @@ TfrmInfConsumidor::Handler TfrmInfConsumidor::clickHandler(std::string_view cont
          [](F& f, std::string_view) { f.HabDesabControleCadRapido(true); }},
         {"btnEnterFidelidade", [](F& f, std::string_view) { f.btnEnterFidelidadeClick(); }},
         {"tcbPesquisa", [](F& f, std::string_view) { f.tcbpesquisaClick(); }},
+        {"sbtAualizar", [](F& f, std::string_view) { f.sbtAualizarClick(); }},
     };
     for (const Entry& e : kHandlers) {
         if (e.control == control) {

@@ -16,6 +16,7 @@
 #include "entry/FormSetup.h"
 #include "form/Subsystem.h"
 #include "loyalty/Loyalty.h"
+#include "loyalty/LoyaltyRefresh.h"
 #include "loyalty/QuickRegistration.h"
 #include "platform/Ui.h"
 
@@ -65,6 +66,7 @@ public:
         quickRegistration_.HabDesabControleCadRapido(close);
     }
     void btnEnterFidelidadeClick() { quickRegistration_.btnEnterFidelidadeClick(); }
+    void sbtAualizarClick() { refresh_.sbtAualizarClick(); }
 
     // Notices ----------------------------------------------------------------------------------
     void Aviso(const std::string& text,
@@ -108,6 +110,7 @@ private:
     badgeapi::BadgeServices badgeServices_;
     loyalty::Loyalty loyalty_;
     loyalty::QuickRegistration quickRegistration_;
+    loyalty::LoyaltyRefresh refresh_;
     consumer::Keyboard keyboard_;
     consumer::ClientSelection clients_;
     consumer::ConsumerSearch search_;

@@ -9,6 +9,7 @@
 
 #include "platform/CentralServices.h"
 #include "platform/Https.h"
+#include "platform/Processes.h"
 
 namespace consumidor::platform {
 
@@ -75,6 +76,8 @@ struct Peripherals {
     PinPad* pinPad = nullptr;
     CentralServices* central = nullptr;
     Https* https = nullptr;
+    Processes* processes = nullptr;
+    LoyaltyImporter importer;
 };
 
 }  // namespace consumidor::platform

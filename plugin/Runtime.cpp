@@ -72,6 +72,16 @@ db::OdbcTimeouts databaseTimeouts(const Config& config) {
     return timeouts;
 }
 
+// The loyalty importer the refresh runs, and how long the form waits for it (1 s to 24 h).
+platform::LoyaltyImporter loyaltyImporter(const Config& config) {
+    platform::LoyaltyImporter importer;
+    importer.program = config.value(setting::kImporter, importer.program);
+    if (const auto seconds = config.wholeNumber(setting::kImporterLimit, 1, 86400)) {
+        importer.limit = std::chrono::seconds(*seconds);
+    }
+    return importer;
+}
+
 std::string applicationTitle() {
     const char* name = program_invocation_short_name;
     return name != nullptr && *name != '\0' ? name : "Consumidor";
@@ -111,7 +121,8 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
                              .home = environment_.home,
                              .applicationTitle = applicationTitle(),
                              .display = display_.get(),
-                             .terminalKeyboard = config.yesNo(setting::kTerminalKeyboard, false)},
+                             .terminalKeyboard = config.yesNo(setting::kTerminalKeyboard, false),
+                             .importer = loyaltyImporter(config)},
         formSlot, displayOk);
     if (displayFault) {
         till_->package().logDisplayFault(*displayFault);

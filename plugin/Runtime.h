@@ -27,6 +27,8 @@ inline constexpr const char* kDisplay = "CONSUMIDOR_DISPLAY";  // serial:DEV[:BA
 inline constexpr const char* kTerminalKeyboard = "CONSUMIDOR_TECLADO_POS";  // "S"
 inline constexpr const char* kSecret = "CONSUMIDOR_SECRET";                 // scrambling secret
 inline constexpr const char* kSupportEmail = "CONSUMIDOR_EMAIL_SUPORTE";
+inline constexpr const char* kImporter = "CONSUMIDOR_IMPORTADOR";  // loyalty importer's name
+inline constexpr const char* kImporterLimit = "CONSUMIDOR_IMPORTADOR_ESPERA";  // seconds
 }  // namespace setting
 
 class Runtime {

@@ -3,6 +3,7 @@
 #include "db/datapacket/ParameterFile.h"
 #include "platform/peripherals/NotConfigured.h"
 #include "platform/peripherals/RecordingCustomerDisplay.h"
+#include "platform/processes/LinuxProcesses.h"
 
 namespace consumidor::wiring {
 
@@ -13,6 +14,7 @@ struct Till::StandIns {
     platform::peripherals::NotConfiguredCentralServices central;
     platform::peripherals::NotConfiguredHttps https;
     db::DataPacketParameterSource parameterSource;
+    platform::processes::LinuxProcesses processes;
 };
 
 namespace {
@@ -38,7 +40,10 @@ Till::Till(const TillAdapters& adapters, TfrmInfConsumidor*& formSlot, bool& dis
                         .pinPad = &orStandIn<platform::PinPad>(adapters.pinPad, s.pinPad),
                         .central =
                             &orStandIn<platform::CentralServices>(adapters.central, s.central),
-                        .https = &orStandIn<platform::Https>(adapters.https, s.https)},
+                        .https = &orStandIn<platform::Https>(adapters.https, s.https),
+                        .processes =
+                            &orStandIn<platform::Processes>(adapters.processes, s.processes),
+                        .importer = adapters.importer},
         .database = adapters.database,
         .parameterSource =
             orStandIn<db::ParameterSource>(adapters.parameterSource, s.parameterSource),

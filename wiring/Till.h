@@ -33,6 +33,8 @@ struct TillAdapters {
     platform::CentralServices* central = nullptr;
     platform::Https* https = nullptr;
     db::ParameterSource* parameterSource = nullptr;
+    platform::Processes* processes = nullptr;  // null: the machine's own
+    platform::LoyaltyImporter importer;
 };
 
 class Till {

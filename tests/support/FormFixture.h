@@ -104,7 +104,9 @@ protected:
                                  .terminalKeyboard = terminalKeyboard,
                                  .badgeReaders = badgeReaders,
                                  .pinPad = pinPad,
-                                 .central = central},
+                                 .central = central,
+                                 .processes = processes,
+                                 .importer = importer},
             form, displayOk);
     }
 
@@ -149,6 +151,8 @@ protected:
     platform::BadgeReaders* badgeReaders = nullptr;
     platform::PinPad* pinPad = nullptr;
     platform::CentralServices* central = nullptr;
+    platform::Processes* processes = nullptr;
+    platform::LoyaltyImporter importer;
     TMessages messages;
     platform::crypto::AesScrambler scrambler{"test-secret"};
     bool displayOk = false;
