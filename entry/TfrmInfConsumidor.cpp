@@ -22,6 +22,7 @@ TfrmInfConsumidor::TfrmInfConsumidor(const form::FormServices& services)
       search_(parts_),
       identification_(
           parts_, {keyboard_, clients_, loyalty_, quickRegistration_, badgeServices_, readers_}),
+      auxiliary_(parts_, identification_, clients_),
       setup_(parts_, params_,
              {readers_, badgeServices_, loyalty_, quickRegistration_, keyboard_, clients_,
               identification_}) {
@@ -98,6 +99,9 @@ TfrmInfConsumidor::Handler TfrmInfConsumidor::clickHandler(std::string_view cont
         {"btnEnterFidelidade", [](F& f, std::string_view) { f.btnEnterFidelidadeClick(); }},
         {"tcbPesquisa", [](F& f, std::string_view) { f.tcbpesquisaClick(); }},
         {"sbtAualizar", [](F& f, std::string_view) { f.sbtAualizarClick(); }},
+        {"blbListaPresenca", [](F& f, std::string_view) { f.blbListaPresencaClick(); }},
+        {"blbImpCatraca", [](F& f, std::string_view) { f.blbImpCatracaClick(); }},
+        {"spbCredPes", [](F& f, std::string_view) { f.spbCredPesClick(); }},
     };
     for (const Entry& e : kHandlers) {
         if (e.control == control) {

@@ -14,6 +14,7 @@
 #include "consumer/Keyboard.h"
 #include "devices/IdentificationReaders.h"
 #include "entry/FormSetup.h"
+#include "extras/AuxiliaryActions.h"
 #include "form/Subsystem.h"
 #include "loyalty/Loyalty.h"
 #include "loyalty/LoyaltyRefresh.h"
@@ -67,6 +68,9 @@ public:
     }
     void btnEnterFidelidadeClick() { quickRegistration_.btnEnterFidelidadeClick(); }
     void sbtAualizarClick() { refresh_.sbtAualizarClick(); }
+    void blbListaPresencaClick() { auxiliary_.blbListaPresencaClick(); }
+    void blbImpCatracaClick() { auxiliary_.blbImpCatracaClick(); }
+    void spbCredPesClick() { auxiliary_.spbCredPesClick(); }
 
     // Notices ----------------------------------------------------------------------------------
     void Aviso(const std::string& text,
@@ -115,6 +119,7 @@ private:
     consumer::ClientSelection clients_;
     consumer::ConsumerSearch search_;
     consumer::Identification identification_;
+    extras::AuxiliaryActions auxiliary_;
     FormSetup setup_;
 };
 
