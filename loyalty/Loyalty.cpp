@@ -63,20 +63,20 @@ bool Loyalty::Vd_Fidelity(const std::string& lookedUpCode) {
     }
     GetMecanicaBene(controls_.lblCodCliente.caption(), lookedUpCode);
     if (cdsMecanicaBene_.isEmpty()) {
-        refuse(Msg("CART_N_ENCONT"));
+        Aviso(Msg("CART_N_ENCONT"));
         return false;
     }
     if (cdsMecanicaBene_.fieldByName("NRSEQBENEFICIO").asString().empty()) {
-        refuse(Msg("CART_N_BENE"));
+        Aviso(Msg("CART_N_BENE"));
         return false;
     }
     if (!ValValidadeCartao(lookedUpCode)) {
-        refuse(formatText(Msg("BENE_EXP"), {DtValidadeBene_}));
+        Aviso(formatText(Msg("BENE_EXP"), {DtValidadeBene_}));
         return false;
     }
     if (const core::Field blocked = cdsMecanicaBene_.fieldByName("DTBLOQUEIO"); !blocked.isNull()) {
         const auto [date, time] = dateAndTime(blocked.asDateTime());
-        refuse(formatText(Msg("CART_BLOQ"), {date, time}));
+        Aviso(formatText(Msg("CART_BLOQ"), {date, time}));
         return false;
     }
     if (!ValAtivCartao(lookedUpCode)) {
@@ -90,10 +90,6 @@ bool Loyalty::Vd_Fidelity(const std::string& lookedUpCode) {
 bool Loyalty::accepted() {
     call_.FidelidadeVerificada = true;
     return true;
-}
-
-void Loyalty::refuse(const std::string& text) {
-    Aviso(text, MessageKind::Error);
 }
 
 void Loyalty::GetTpCampanha(const std::string& filial) {

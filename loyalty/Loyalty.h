@@ -47,7 +47,6 @@ private:
     bool ValAtivCartao(const std::string& cartao);
     void openForCard(db::Query& query, const std::string& cliente, const std::string& cartao);
     bool accepted();
-    void refuse(const std::string& text);
     void showBenefitPanel();
     void waitForBenefitPanel();
 
