@@ -114,6 +114,15 @@ std::vector<Lookup> catalogueLookups(const SampleConsumers& samples) {
         {"adqConsIniciais", "not_found", initialsBindings("XYZ"), "NMCONSUMIDOR"},
         {"adqMecanicaBene", "found", cardBindings(card.client, cardNumberOf(card)), "NMCONSUMIDOR"},
         {"adqMecanicaBene", "not_found", cardBindings(card.client, kUnknownCode), "NMCONSUMIDOR"},
+        {"adqValValidadeCartao", "found", cardBindings(card.client, cardNumberOf(card)),
+         "DTFIMVALBENECONS"},
+        {"adqValValidadeCartao", "not_found", cardBindings(card.client, kUnknownCode),
+         "DTFIMVALBENECONS"},
+        {"adqValAtivCartao", "found", cardBindings(card.client, cardNumberOf(card)), "DTATIVACAO"},
+        {"adqValAtivCartao", "not_found", cardBindings(card.client, kUnknownCode), "DTATIVACAO"},
+        {"adqTpCampanha", "branch", {{"P_CDFILIAL", std::string("0001")}}, "CDCAMPANHA"},
+        {"adqValCartaoBeneficio", "found", {{"P_CDIDCONSUMID", card.badge}}, "CDIDCONSUMID"},
+        {"adqValCartaoBeneficio", "not_found", {{"P_CDIDCONSUMID", kUnknownCode}}, "CDIDCONSUMID"},
     };
 }
 

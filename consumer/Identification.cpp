@@ -77,6 +77,15 @@ bool Identification::findByBadgeWindow() {
     return true;
 }
 
+void Identification::resolveConsumerForEdit() {
+    if (openLookup(adqVdCons_, call_.stCodigo) || openLookup(adqVdConsCodE_, call_.stCodigo)) {
+        return;
+    }
+    findByBadgeWindow();
+    openLookup(adqVdCons_, call_.stCodigo);
+    adqConsumidor_ = &adqVdCons_;
+}
+
 // The lookup chain; the first query with rows becomes the consumer source. Returns without
 // a source only when a badge service ended the Enter.
 void Identification::resolveConsumerSource() {
@@ -182,6 +191,10 @@ void Identification::offerEdit() {
     if (!Pergunta(Msg("EDT_CONS"))) {
         return;
     }
+    CriaCadConsumidor();
+}
+
+void Identification::CriaCadConsumidor() {
     EditTarget target{controls_.lblInforma.caption(), call_.stChaveCliente};
     editor_.edit(target);
     call_.stChaveCliente = target.clientKey;
@@ -203,7 +216,7 @@ void Identification::clearAcceptedConsumer() {
 // Enter that already ran it leaves the flag set, so it runs once.
 void Identification::acceptOrReset() {
     if (call_.ConsumidorValidado && !call_.FidelidadeVerificada) {
-        if (neighbours_.loyalty.Vd_Fidelity()) {
+        if (neighbours_.loyalty.Vd_Fidelity(stConsumidor_)) {
             form_.Close();
         } else {
             clearAcceptedConsumer();

@@ -37,6 +37,18 @@ public:
     // Each call starts with no code under validation and no search pick.
     void startCall();
 
+    // For the consumer edit action: the entered code's consumer source chosen by the
+    // identifier, the external code, then the badge window (the identifier lookup once more
+    // becoming the source whatever it finds).
+    void resolveConsumerForEdit();
+    // The next password check at sale is skipped.
+    void skipNextPassword() { PulaSenha_ = true; }
+    // The consumer registration screen on the consumer on lblInforma.
+    void CriaCadConsumidor();
+    // After validation: an accepted consumer passes the loyalty check and the form closes;
+    // otherwise the entry is cleared for the next code.
+    void acceptOrReset();
+
 private:
     // One attempt of a locate: the column and the value it must hold.
     struct LocateAttempt {
@@ -56,7 +68,6 @@ private:
     void resolveConsumerSource();
     void resolveByBadgeServices();
     void offerEdit();
-    void acceptOrReset();
     void clearAcceptedConsumer();
     void showAfterPassword();
 

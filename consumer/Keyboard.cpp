@@ -249,7 +249,7 @@ void Keyboard::tcbCorrigeConsumidorClick() {
 void Keyboard::sbtCancelarClick() {
     call_.CancelaSolicitado = true;
     call_.ConsumidorValidado = false;
-    controls_.pnlMecanicaBen.setVisible(false);
+    loyalty_.benefitPanelCancelled();
     form_.Close();
     package_.stLeitorAtivo = "N";
     package_.TipoPesquisa = 2;

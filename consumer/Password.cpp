@@ -41,7 +41,7 @@ bool Identification::passwordCheck() {
     }
     if (core::EmptyString(stored)) {
         Aviso(Msg("MSG_CAD_SENHA_CONSUMIDOR"), platform::MessageKind::Information);
-        neighbours_.quickRegistration.CadastarSenhaConsumidor();
+        neighbours_.quickRegistration.CadastarSenhaConsumidor(client, consumer);
         return false;
     }
     return askPasswordUntilRight(stored);

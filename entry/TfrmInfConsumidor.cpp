@@ -15,12 +15,14 @@ TfrmInfConsumidor::TfrmInfConsumidor(const form::FormServices& services)
       readers_(parts_),
       badgeServices_(parts_),
       loyalty_(parts_),
-      quickRegistration_(parts_),
+      quickRegistration_(parts_, loyalty_),
+      refresh_(parts_),
       keyboard_(parts_, loyalty_, quickRegistration_, readers_),
       clients_(parts_, keyboard_),
       search_(parts_),
       identification_(
           parts_, {keyboard_, clients_, loyalty_, quickRegistration_, badgeServices_, readers_}),
+      auxiliary_(parts_, identification_, clients_),
       setup_(parts_, params_,
              {readers_, badgeServices_, loyalty_, quickRegistration_, keyboard_, clients_,
               identification_}) {
@@ -97,6 +99,10 @@ TfrmInfConsumidor::Handler TfrmInfConsumidor::clickHandler(std::string_view cont
         {"btnEnterFidelidade", [](F& f, std::string_view) { f.btnEnterFidelidadeClick(); }},
         {"tcbPesquisa", [](F& f, std::string_view) { f.tcbpesquisaClick(); }},
         {"btnCPFPinPad", [](F& f, std::string_view) { f.btnCPFPinPadClick(); }},
+        {"sbtAualizar", [](F& f, std::string_view) { f.sbtAualizarClick(); }},
+        {"blbListaPresenca", [](F& f, std::string_view) { f.blbListaPresencaClick(); }},
+        {"blbImpCatraca", [](F& f, std::string_view) { f.blbImpCatracaClick(); }},
+        {"spbCredPes", [](F& f, std::string_view) { f.spbCredPesClick(); }},
     };
     for (const Entry& e : kHandlers) {
         if (e.control == control) {

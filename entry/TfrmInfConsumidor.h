@@ -14,8 +14,10 @@
 #include "consumer/Keyboard.h"
 #include "devices/IdentificationReaders.h"
 #include "entry/FormSetup.h"
+#include "extras/AuxiliaryActions.h"
 #include "form/Subsystem.h"
 #include "loyalty/Loyalty.h"
+#include "loyalty/LoyaltyRefresh.h"
 #include "loyalty/QuickRegistration.h"
 #include "platform/Ui.h"
 
@@ -66,6 +68,10 @@ public:
         quickRegistration_.HabDesabControleCadRapido(close);
     }
     void btnEnterFidelidadeClick() { quickRegistration_.btnEnterFidelidadeClick(); }
+    void sbtAualizarClick() { refresh_.sbtAualizarClick(); }
+    void blbListaPresencaClick() { auxiliary_.blbListaPresencaClick(); }
+    void blbImpCatracaClick() { auxiliary_.blbImpCatracaClick(); }
+    void spbCredPesClick() { auxiliary_.spbCredPesClick(); }
 
     // Notices ----------------------------------------------------------------------------------
     void Aviso(const std::string& text,
@@ -109,10 +115,12 @@ private:
     badgeapi::BadgeServices badgeServices_;
     loyalty::Loyalty loyalty_;
     loyalty::QuickRegistration quickRegistration_;
+    loyalty::LoyaltyRefresh refresh_;
     consumer::Keyboard keyboard_;
     consumer::ClientSelection clients_;
     consumer::ConsumerSearch search_;
     consumer::Identification identification_;
+    extras::AuxiliaryActions auxiliary_;
     FormSetup setup_;
 };
 

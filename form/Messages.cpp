@@ -80,6 +80,8 @@ constexpr const char* kCatalogue[] = {
     "SENHA_DIF|A senha não foi confirmada corretamente.\\r\\nDigite a nova senha, depois confirme digitando o mesmo valor.",
     "Conf_Senha|Confirme sua senha!",
     "MSG_SENHA_ALTERADA|Senha cadastrada com sucesso.",
+    "SENHA_N_GRAVADA|A senha não foi cadastrada: nada foi alterado. %s",
+    "SENHA_CENTRAL_N_ATU|A senha foi cadastrada neste caixa, mas o servidor central não atualizou a sua cópia: %s",
     "CONF_DIGI|Uso da biometria identificado, confirme a digital do consumidor.",
     "TIMEOUT_IDBIO|Tempo limite atingido, confirme a digital novamente.",
     "EDT_CONS|Deseja editar o Consumidor?",

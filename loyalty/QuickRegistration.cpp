@@ -1,5 +1,8 @@
 #include "loyalty/QuickRegistration.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/Documents.h"
 #include "core/Text.h"
 #include "form/FormDescription.h"
@@ -7,6 +10,7 @@
 
 namespace consumidor::loyalty {
 
+using core::Ajusta;
 using core::CPFOk;
 using core::EmptyString;
 using form::kBlack;
@@ -20,7 +24,26 @@ namespace {
 constexpr std::size_t kMaxCardNumber = 10;
 constexpr std::size_t kMaxCpf = 11;
 
+// Makes a directory the registration needs; an error names it.
+void makeDirectory(const std::filesystem::path& directory) {
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error || !std::filesystem::is_directory(directory)) {
+        throw std::runtime_error("Cannot create " + directory.string() +
+                                 (error ? ": " + error.message() : std::string()));
+    }
+}
+
 }  // namespace
+
+QuickRegistration::QuickRegistration(const form::FormParts& parts, Loyalty& loyalty)
+    : Subsystem(parts),
+      loyalty_(loyalty),
+      adqClienteFidelity_(parts.services.database, "adqClienteFidelity"),
+      acmInsCons_(parts.services.database, "acmInsCons"),
+      adqPesqCons_(parts.services.database, "adqPesqCons"),
+      adqCons_(parts.services.database, "adqCons"),
+      acmAlteraSenhaCons_(parts.services.database, "acmAlteraSenhaCons") {}
 
 void QuickRegistration::ExibirCadastroRapido(TpPanCadRapido mode) {
     call_.CadRapidoRealizado = false;
@@ -71,8 +94,16 @@ void QuickRegistration::AtualizaCadRapido() {
 }
 
 void QuickRegistration::btnEnterFidelidadeClick() {
-    if (ModoCadRapido_ == TpPanCadRapido::tpNull) {
-        Aviso("Nenhuma opção de cadastro selecionada.");
+    switch (ModoCadRapido_) {
+        case TpPanCadRapido::tpCons:
+            ExecutarCadastroConsumidor();
+            break;
+        case TpPanCadRapido::tpSenhaCons:
+            ExecutarCadastroSenhaCons();
+            break;
+        case TpPanCadRapido::tpNull:
+            Aviso("Nenhuma opção de cadastro selecionada.");
+            break;
     }
 }
 
@@ -88,20 +119,161 @@ void QuickRegistration::Vd_Cpf() {
     }
     ui().message({Msg("CPF_NCAD"), false, platform::MessageKind::Error, "002"});
     controls_.lblCpf.setCaption("");
-    call_.stCodigo.clear();
-    CampoCadRapido_ = 1;
-    controls_.bdsCpf.setColour(kGrey);
-    controls_.lblCpf.setFontColour(kBlack);
-    controls_.bdsCodCons.setColour(kWhite);
-    controls_.lblCodCons.setFontColour(kGrey);
+    resetField(1);
     throw form::SilentAbort();
 }
 
-void QuickRegistration::CadastarSenhaConsumidor() {
-    ExibirCadastroRapido(TpPanCadRapido::tpSenhaCons);
-    SenhaNova_.clear();
-    SenhaConfirmacao_.clear();
-    CampoCadRapido_ = 0;
+bool QuickRegistration::Vd_Campos() {
+    try {
+        if (EmptyString(controls_.lblCodCons.caption())) {
+            Aviso(Msg("CodCart_Ninf"));
+            CampoCadRapido_ = 0;
+            drawActiveField(0);
+            disablePanelKeysWherePadsAreOff();
+            return false;
+        }
+        controls_.lblCodCons.setCaption(Ajusta(controls_.lblCodCons.caption(), 10));
+        if (EmptyString(controls_.lblCpf.caption())) {
+            Aviso(Msg("Cpf_Ninf"));
+            resetField(1);
+            return false;
+        }
+        if (!loyalty_.Vd_CartaoFidelidade()) {
+            return refuseCard("Cartao_Cad");
+        }
+        if (!loyalty_.Vd_CodVerificadorCartao()) {
+            return refuseCard("Cartao_Inval");
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Aviso(e.what());
+        return false;
+    }
+}
+
+bool QuickRegistration::refuseCard(std::string_view key) {
+    Aviso(Msg(key));
+    controls_.lblCodCons.setCaption("");
+    resetField(0);
+    disablePanelKeysWherePadsAreOff();
+    return false;
+}
+
+void QuickRegistration::disablePanelKeysWherePadsAreOff() {
+    if (params_.keypadsDisabled()) {
+        controls_.enableRange("scd", 0, 10, false);
+    }
+}
+
+void QuickRegistration::resetField(int campo) {
+    call_.stCodigo.clear();
+    CampoCadRapido_ = campo;
+    drawActiveField(campo);
+}
+
+void QuickRegistration::ExecutarCadastroConsumidor() {
+    Vd_Cpf();
+    std::string cliente;
+    std::string novoCodigo;
+    try {
+        if (!Vd_Campos()) {
+            return;
+        }
+        adqClienteFidelity_.close();
+        adqClienteFidelity_.open();
+        cliente = adqClienteFidelity_.fieldByName("CDCLIENTEFD").asString();
+        for (const char* field : {"CDCLIENTEFD", "CDCCUSCLIEFD", "CDTIPOCONSFD"}) {
+            if (EmptyString(adqClienteFidelity_.fieldByName(field).asString())) {
+                Aviso(Msg("Erro_Fidelity"));
+                return;
+            }
+        }
+        novoCodigo = Ajusta(controls_.lblCodCons.caption() + controls_.lblCpf.caption(), 21);
+        if (!insertLoyaltyConsumer(novoCodigo)) {
+            refuseCard("Cartao_Cad");
+            return;
+        }
+        Aviso(Msg("Cad_Realizado"), platform::MessageKind::Information);
+        HabDesabControleCadRapido(true);
+    } catch (const std::exception& e) {
+        Aviso(e.what());
+        return;
+    }
+    SetCons(params_.CDFILIAL, cliente, novoCodigo, params_.DSDIRCAD, params_.IDEXCONSATFIL,
+            params_.IDEXCONSATGER);
+    services_.peripherals.central->runMethod("SetCons", "Cli_Rev04000", params_.CDFILIAL,
+                                             params_.DSDIRCAD);
+    call_.stCliPesqCons = cliente;
+    call_.CadRapidoRealizado = true;
+    form_.PostText(novoCodigo, true, true);
+}
+
+// The free-card test and the insert run in one transaction, so two tills keying the same
+// card at once register it once; the second is told the card is taken.
+bool QuickRegistration::insertLoyaltyConsumer(const std::string& consumerCode) {
+    bool inserted = false;
+    try {
+        database().transaction([&] {
+            if (!loyalty_.Vd_CartaoFidelidade()) {
+                return;
+            }
+            const core::Value null;
+            const auto& fd = adqClienteFidelity_;
+            acmInsCons_.setParam("CDCLIENTE", fd.fieldByName("CDCLIENTEFD").asString());
+            acmInsCons_.setParam("CDCONSUMIDOR", consumerCode);
+            acmInsCons_.setParam("CDIDCONSUMID", controls_.lblCodCons.caption());
+            acmInsCons_.setParam("CDEXCONSUMID", null);
+            acmInsCons_.setParam("NMCONSUMIDOR", Msg("NOVO_CONS"));
+            acmInsCons_.setParam("CDCCUSCLIE", fd.fieldByName("CDCCUSCLIEFD").asString());
+            acmInsCons_.setParam("CDTIPOCONS", fd.fieldByName("CDTIPOCONSFD").asString());
+            acmInsCons_.setParam("NMLOGINCONS", std::string());
+            acmInsCons_.setParam("CDSENHASITE", std::string());
+            acmInsCons_.setParam("IDATUCONSUMI", std::string("I"));
+            acmInsCons_.setParam("VRLIMCREDCONS", 0.0);
+            acmInsCons_.setParam("VRMAXCREDCONS", null);
+            acmInsCons_.setParam("VRAVICREDCONS", null);
+            acmInsCons_.setParam("IDVERSALDCON", std::string("S"));
+            acmInsCons_.setParam("VRLIMDEBCONS", null);
+            acmInsCons_.setParam("IDTPVENDACONS", null);
+            acmInsCons_.setParam("NRCPFRESPCON", controls_.lblCpf.caption());
+            acmInsCons_.setParam("IDIMPCPFCUPOM", std::string("N"));
+            acmInsCons_.setParam("DTCRIACONS", ui().now());
+            acmInsCons_.setParam("NRTELECONS", std::string());
+            acmInsCons_.execSQL();
+            inserted = true;
+        });
+    } catch (const db::DuplicateKey&) {
+        inserted = false;
+    }
+    return inserted;
+}
+
+std::string QuickRegistration::SetCons(const std::string& filial, const std::string& cliente,
+                                       const std::string& consumidor, const std::string& directory,
+                                       const std::string& branchFlag,
+                                       const std::string& generalFlag) {
+    try {
+        const std::filesystem::path dados = std::filesystem::path(directory) / "Dados";
+        makeDirectory(dados);
+        makeDirectory(dados / "Cadastros");
+        if (branchFlag == "S" && generalFlag == "S") {
+            adqPesqCons_.close();
+            adqPesqCons_.setParam("P_CDCONSUMIDOR", consumidor);
+            adqPesqCons_.setParam("P_CDCLIENTE", cliente);
+            adqPesqCons_.open();
+        } else {
+            adqCons_.close();
+            adqCons_.setParam("P_CDFILIAL", filial);
+            adqCons_.setParam("P_CDCONSUMIDOR", consumidor);
+            adqCons_.setParam("P_TCDCONSUMIDOR", std::string());
+            adqCons_.setParam("P_CDCLIENTE", cliente);
+            adqCons_.setParam("P_TCDCLIENTE", std::string());
+            adqCons_.open();
+        }
+    } catch (const std::exception& e) {
+        Aviso(e.what());
+    }
+    return {};
 }
 
 platform::Control& QuickRegistration::passwordField() {
@@ -167,10 +339,16 @@ void QuickRegistration::startCall() {
 }
 
 void QuickRegistration::paintCadRapidoFields() {
-    controls_.bdsCodCons.setColour(kGrey);
-    controls_.lblCodCons.setFontColour(kBlack);
-    controls_.lblCpf.setFontColour(kGrey);
-    controls_.bdsCpf.setColour(kWhite);
+    drawActiveField(0);
+}
+
+void QuickRegistration::drawActiveField(int campo) {
+    form::FormControls& c = controls_;
+    const bool card = campo == 0;
+    (card ? c.bdsCodCons : c.bdsCpf).setColour(kGrey);
+    (card ? c.lblCodCons : c.lblCpf).setFontColour(kBlack);
+    (card ? c.bdsCpf : c.bdsCodCons).setColour(kWhite);
+    (card ? c.lblCpf : c.lblCodCons).setFontColour(kGrey);
 }
 
 }  // namespace consumidor::loyalty

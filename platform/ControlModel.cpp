@@ -74,6 +74,12 @@ void Control::setFontColour(Rgb c) {
     }
 }
 
+void Control::setRows(std::vector<std::vector<std::string>> rows) {
+    if (assign(rows_, std::move(rows))) {
+        changed();
+    }
+}
+
 void Control::changed() {
     model_->notify(*this);
 }

@@ -63,6 +63,8 @@ public:
     int left() const { return bounds_.left; }
     Rgb colour() const { return colour_; }
     Rgb fontColour() const { return fontColour_; }
+    // A grid's rows: each the texts of its cells in column order.
+    const std::vector<std::vector<std::string>>& rows() const { return rows_; }
 
     void setCaption(std::string caption);
     void setEnabled(bool on);
@@ -71,6 +73,7 @@ public:
     void moveTo(int left, int top);
     void setColour(Rgb c);
     void setFontColour(Rgb c);
+    void setRows(std::vector<std::vector<std::string>> rows);
 
 private:
     void changed();
@@ -87,6 +90,7 @@ private:
     Bounds bounds_;
     Rgb colour_;
     Rgb fontColour_;
+    std::vector<std::vector<std::string>> rows_;
 };
 
 class ControlModel {

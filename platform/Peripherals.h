@@ -12,6 +12,7 @@
 #include "platform/IdBioEntryPoints.h"
 #include "platform/NBioBsp.h"
 #include "platform/SmartCards.h"
+#include "platform/Processes.h"
 
 namespace consumidor::platform {
 
@@ -90,6 +91,8 @@ struct Peripherals {
     // Fingerprint readers: the IdBio reader library (kind "8") and the NBioBSP component ("6").
     IdBioLibrary* idBioLibrary = nullptr;
     NBioBsp* nbioBsp = nullptr;
+    Processes* processes = nullptr;
+    LoyaltyImporter importer;
 };
 
 }  // namespace consumidor::platform

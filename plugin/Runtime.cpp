@@ -92,6 +92,16 @@ std::unique_ptr<platform::NBioBsp> makeNBioBsp(const Config& config) {
     return std::make_unique<platform::fingerprint::UnavailableNBioBsp>();
 }
 
+// The loyalty importer the refresh runs, and how long the form waits for it (1 s to 24 h).
+platform::LoyaltyImporter loyaltyImporter(const Config& config) {
+    platform::LoyaltyImporter importer;
+    importer.program = config.value(setting::kImporter, importer.program);
+    if (const auto seconds = config.wholeNumber(setting::kImporterLimit, 1, 86400)) {
+        importer.limit = std::chrono::seconds(*seconds);
+    }
+    return importer;
+}
+
 std::string applicationTitle() {
     const char* name = program_invocation_short_name;
     return name != nullptr && *name != '\0' ? name : "Consumidor";
@@ -156,7 +166,8 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
                              .pinPad = pinPad_.get(),
                              .smartCards = smartCards_.get(),
                              .idBioLibrary = idBioLibrary_.get(),
-                             .nbioBsp = nbioBsp_.get()},
+                             .nbioBsp = nbioBsp_.get(),
+                             .importer = loyaltyImporter(config)},
         formSlot, displayOk);
     if (displayFault) {
         till_->package().logDisplayFault(*displayFault);

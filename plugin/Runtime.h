@@ -33,6 +33,8 @@ inline constexpr const char* kIdBioLibrary = "CONSUMIDOR_IDBIO_LIB";
 inline constexpr const char* kNBioBsp = "CONSUMIDOR_NBIOBSP";
 inline constexpr const char* kBadgeDecoder = "CONSUMIDOR_DECODIFICADOR_CRACHA";  // library
 inline constexpr const char* kCliSiTef = "CONSUMIDOR_CLISITEF";  // PIN pad's TEF library
+inline constexpr const char* kImporter = "CONSUMIDOR_IMPORTADOR";  // loyalty importer's name
+inline constexpr const char* kImporterLimit = "CONSUMIDOR_IMPORTADOR_ESPERA";  // seconds
 }  // namespace setting
 
 // The IdBio reader library to load: CONSUMIDOR_IDBIO_LIB, else the vendor's libcidbio.so.

@@ -5,6 +5,7 @@
 #include "platform/fingerprint/SimulatedNBioBsp.h"
 #include "platform/peripherals/NotConfigured.h"
 #include "platform/peripherals/RecordingCustomerDisplay.h"
+#include "platform/processes/LinuxProcesses.h"
 
 namespace consumidor::wiring {
 
@@ -18,6 +19,7 @@ struct Till::StandIns {
     db::DataPacketParameterSource parameterSource;
     platform::fingerprint::DlopenIdBioLibrary idBioLibrary;
     platform::fingerprint::UnavailableNBioBsp nbioBsp;
+    platform::processes::LinuxProcesses processes;
 };
 
 namespace {
@@ -48,7 +50,10 @@ Till::Till(const TillAdapters& adapters, TfrmInfConsumidor*& formSlot, bool& dis
                         .https = &orStandIn<platform::Https>(adapters.https, s.https),
                         .idBioLibrary = &orStandIn<platform::IdBioLibrary>(adapters.idBioLibrary,
                                                                            s.idBioLibrary),
-                        .nbioBsp = &orStandIn<platform::NBioBsp>(adapters.nbioBsp, s.nbioBsp)},
+                        .nbioBsp = &orStandIn<platform::NBioBsp>(adapters.nbioBsp, s.nbioBsp),
+                        .processes =
+                            &orStandIn<platform::Processes>(adapters.processes, s.processes),
+                        .importer = adapters.importer},
         .database = adapters.database,
         .parameterSource =
             orStandIn<db::ParameterSource>(adapters.parameterSource, s.parameterSource),

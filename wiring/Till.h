@@ -36,6 +36,8 @@ struct TillAdapters {
     platform::IdBioLibrary* idBioLibrary = nullptr;  // stand-in: the vendor's library by name
     platform::NBioBsp* nbioBsp = nullptr;            // stand-in: no NBioBSP component
     db::ParameterSource* parameterSource = nullptr;
+    platform::Processes* processes = nullptr;  // null: the machine's own
+    platform::LoyaltyImporter importer;
 };
 
 class Till {

@@ -27,6 +27,7 @@ public:
     // Throws std::runtime_error when the text is not of this form, was made under another
     // key, or was altered.
     std::string unscramble(std::string_view scrambled) const override;
+    std::string md5(std::string_view text) const override { return MD5(text); }
 
 private:
     unsigned char key_[32];

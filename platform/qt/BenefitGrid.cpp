@@ -38,6 +38,19 @@ BenefitGrid::BenefitGrid(QWidget* parent, const Metrics& metrics)
     setShowGrid(true);
 }
 
+void BenefitGrid::setRows(const std::vector<std::vector<std::string>>& rows) {
+    columns_.setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const auto& cells = rows[static_cast<std::size_t>(r)];
+        for (int c = 0; c < static_cast<int>(kColumns.size()); ++c) {
+            const auto at = static_cast<std::size_t>(c);
+            columns_.setItem(r, c,
+                             new QStandardItem(at < cells.size() ? QString::fromStdString(cells[at])
+                                                                 : QString()));
+        }
+    }
+}
+
 void BenefitGrid::setTitleColours(std::optional<QColor> background, std::optional<QColor> text) {
     QString style;
     if (background) {

@@ -3,6 +3,8 @@
 // balance, start and end of validity, its title cells in the form's title colours.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QColor>
 #include <QStandardItemModel>
@@ -17,6 +19,8 @@ public:
     BenefitGrid(QWidget* parent, const Metrics& metrics);
 
     void setTitleColours(std::optional<QColor> background, std::optional<QColor> text);
+    // One line per benefit, its cells in column order.
+    void setRows(const std::vector<std::vector<std::string>>& rows);
 
 private:
     QStandardItemModel columns_;

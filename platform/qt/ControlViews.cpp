@@ -91,6 +91,7 @@ ControlView gridView(QWidget* parent, const Metrics& metrics) {
     auto* grid = new BenefitGrid(parent, metrics);
     return {grid, [grid](const Control& s) {
                 grid->setTitleColours(colourOf(s.colour()), colourOf(s.fontColour()));
+                grid->setRows(s.rows());
             }};
 }
 

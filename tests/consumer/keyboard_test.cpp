@@ -23,7 +23,7 @@ protected:
     }
     devices::IdentificationReaders readers{parts};
     loyalty::Loyalty loyalty{parts};
-    loyalty::QuickRegistration quickRegistration{parts};
+    loyalty::QuickRegistration quickRegistration{parts, loyalty};
     Keyboard keyboard{parts, loyalty, quickRegistration, readers};
 };
 

@@ -10,7 +10,7 @@ using core::formatText;
 namespace {
 
 TEST(Messages, HoldsTheWholeCatalogue) {
-    EXPECT_EQ(TMessages().size(), 88u);
+    EXPECT_EQ(TMessages().size(), 90u);
 }
 
 TEST(Messages, KeysMatchWithoutRegardToCaseAndTheFirstLineWins) {

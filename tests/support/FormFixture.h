@@ -107,7 +107,9 @@ protected:
                                  .smartCards = smartCards,
                                  .central = central,
                                  .idBioLibrary = idBioLibrary,
-                                 .nbioBsp = nbioBsp},
+                                 .nbioBsp = nbioBsp,
+                                 .processes = processes,
+                                 .importer = importer},
             form, displayOk);
     }
 
@@ -155,6 +157,8 @@ protected:
     platform::CentralServices* central = nullptr;
     platform::IdBioLibrary* idBioLibrary = nullptr;  // null: the vendor's library by name
     platform::NBioBsp* nbioBsp = nullptr;            // null: no NBioBSP component
+    platform::Processes* processes = nullptr;
+    platform::LoyaltyImporter importer;
     TMessages messages;
     platform::crypto::AesScrambler scrambler{"test-secret"};
     bool displayOk = false;
