@@ -9,6 +9,7 @@
 
 #include "platform/CentralServices.h"
 #include "platform/Https.h"
+#include "platform/Xml.h"
 
 namespace consumidor::platform {
 
@@ -75,6 +76,7 @@ struct Peripherals {
     PinPad* pinPad = nullptr;
     CentralServices* central = nullptr;
     Https* https = nullptr;
+    const Xml* xml = nullptr;
 };
 
 }  // namespace consumidor::platform

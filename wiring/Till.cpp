@@ -3,6 +3,7 @@
 #include "db/datapacket/ParameterFile.h"
 #include "platform/peripherals/NotConfigured.h"
 #include "platform/peripherals/RecordingCustomerDisplay.h"
+#include "platform/xml/PugiXml.h"
 
 namespace consumidor::wiring {
 
@@ -12,6 +13,7 @@ struct Till::StandIns {
     platform::peripherals::NotConfiguredPinPad pinPad;
     platform::peripherals::NotConfiguredCentralServices central;
     platform::peripherals::NotConfiguredHttps https;
+    platform::xml::PugiXml xml;
     db::DataPacketParameterSource parameterSource;
 };
 
@@ -38,7 +40,8 @@ Till::Till(const TillAdapters& adapters, TfrmInfConsumidor*& formSlot, bool& dis
                         .pinPad = &orStandIn<platform::PinPad>(adapters.pinPad, s.pinPad),
                         .central =
                             &orStandIn<platform::CentralServices>(adapters.central, s.central),
-                        .https = &orStandIn<platform::Https>(adapters.https, s.https)},
+                        .https = &orStandIn<platform::Https>(adapters.https, s.https),
+                        .xml = &s.xml},
         .database = adapters.database,
         .parameterSource =
             orStandIn<db::ParameterSource>(adapters.parameterSource, s.parameterSource),

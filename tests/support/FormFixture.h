@@ -104,7 +104,8 @@ protected:
                                  .terminalKeyboard = terminalKeyboard,
                                  .badgeReaders = badgeReaders,
                                  .pinPad = pinPad,
-                                 .central = central},
+                                 .central = central,
+                                 .https = https},
             form, displayOk);
     }
 
@@ -149,6 +150,7 @@ protected:
     platform::BadgeReaders* badgeReaders = nullptr;
     platform::PinPad* pinPad = nullptr;
     platform::CentralServices* central = nullptr;
+    platform::Https* https = nullptr;
     TMessages messages;
     platform::crypto::AesScrambler scrambler{"test-secret"};
     bool displayOk = false;
