@@ -27,6 +27,9 @@ inline constexpr const char* kDisplay = "CONSUMIDOR_DISPLAY";  // serial:DEV[:BA
 inline constexpr const char* kTerminalKeyboard = "CONSUMIDOR_TECLADO_POS";  // "S"
 inline constexpr const char* kSecret = "CONSUMIDOR_SECRET";                 // scrambling secret
 inline constexpr const char* kSupportEmail = "CONSUMIDOR_EMAIL_SUPORTE";
+inline constexpr const char* kCaFile = "CONSUMIDOR_CA_FILE";          // a site's CA for HTTPS, PEM
+inline constexpr const char* kCentralUrl = "CONSUMIDOR_CENTRAL_URL";  // https://host:port
+inline constexpr const char* kCentralToken = "CONSUMIDOR_CENTRAL_TOKEN";  // bearer token
 }  // namespace setting
 
 class Runtime {
@@ -50,6 +53,8 @@ private:
     std::unique_ptr<db::Database> database_;
     std::unique_ptr<form::TMessages> messages_;
     std::unique_ptr<platform::crypto::AesScrambler> scrambler_;
+    std::unique_ptr<platform::Https> https_;
+    std::unique_ptr<platform::CentralServices> central_;
     std::unique_ptr<wiring::Till> till_;
 };
 
