@@ -138,10 +138,11 @@ BenchCentral sqliteCentral(const fs::path& dataDir, long long consumers) {
         announceGeneration("SQLite", consumers);
         host::generateSqliteFile(file, consumers);
     }
+    const std::string connection = "sqlite:" + file.string();
     auto database = std::make_unique<db::Database>(
         std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>()},
-        [file] { return "sqlite:" + file.string(); });
-    return {"sqlite", std::move(database)};
+        [connection] { return connection; });
+    return {"sqlite", std::move(database), connection};
 }
 
 BenchCentral postgresCentral(const std::string& server, long long consumers) {
@@ -153,10 +154,11 @@ BenchCentral postgresCentral(const std::string& server, long long consumers) {
         announceGeneration("PostgreSQL", consumers);
         generateSchema(admin, server, schema, consumers);
     }
+    const std::string connection = searchingOnly(server, schema);
     auto database = std::make_unique<db::Database>(
         std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::OdbcDriver>()},
-        [connection = searchingOnly(server, schema)] { return connection; });
-    return {"postgresql", std::move(database)};
+        [connection] { return connection; });
+    return {"postgresql", std::move(database), connection};
 }
 
 }  // namespace consumidor::bench

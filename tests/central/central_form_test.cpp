@@ -14,8 +14,8 @@
 namespace consumidor {
 namespace {
 
-using ::testing::ElementsAre;
 using platform::central::HttpsCentralServices;
+using ::testing::ElementsAre;
 
 // The till's client of the central server is made with the till's database, which the
 // fixture makes when the till starts.

@@ -29,6 +29,7 @@ public:
         std::string token;
         std::filesystem::path accessLog;
         int port = 0;  // 0: a free one
+        int threads = 4;
     };
 
     explicit CentralServerProcess(Settings settings) : settings_(std::move(settings)) { start(); }
@@ -80,7 +81,7 @@ private:
                                          "--db",
                                          settings_.database,
                                          "--threads",
-                                         "4",
+                                         std::to_string(settings_.threads),
                                          "--access-log",
                                          settings_.accessLog.string()};
         std::vector<char*> argv;

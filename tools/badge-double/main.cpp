@@ -54,8 +54,7 @@ void hr(const Json& holders, const httplib::Request& request, httplib::Response&
     const std::string code = found[1].str();
     response.set_content(R"({"response_code":200,"data":[<root><crachaInfo>)" + code +
                              "</crachaInfo><NumCad>" +
-                             holders[code].value("matricula", std::string()) +
-                             "</NumCad></root>]}",
+                             holders[code].value("matricula", std::string()) + "</NumCad></root>]}",
                          "application/json");
 }
 
