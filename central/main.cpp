@@ -35,6 +35,9 @@ int serve(const CentralOptions& options) {
     const std::size_t threads = options.threads;
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server.set_payload_max_length(options.maxBodyBytes);
+    // Headers and body leave in separate writes: without this each answer waits out the
+    // client's delayed acknowledgement (some 40 ms).
+    server.set_tcp_nodelay(true);
     server.set_read_timeout(std::chrono::seconds(10));
     server.set_write_timeout(std::chrono::seconds(10));
     api.install(server);

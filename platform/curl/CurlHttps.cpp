@@ -19,14 +19,10 @@ using Clock = std::chrono::steady_clock;
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
-struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
-using Multi = std::unique_ptr<CURLM, MultiDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
 void initialiseOnce() {
@@ -95,9 +91,15 @@ std::string failureText(CURLcode code, const char* detail, const Answer& answer,
 CurlHttps::CurlHttps(CurlHttpsSettings settings, WaitingHooks hooks)
     : settings_(std::move(settings)), hooks_(std::move(hooks)) {
     initialiseOnce();
+    multi_ = curl_multi_init();
+    if (multi_ == nullptr) {
+        throw std::runtime_error("libcurl could not start");
+    }
 }
 
-CurlHttps::~CurlHttps() = default;
+CurlHttps::~CurlHttps() {
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
 
 HttpsResponse CurlHttps::request(const HttpsRequest& request) {
     const auto start = Clock::now();
@@ -134,8 +136,8 @@ HttpsResponse CurlHttps::request(const HttpsRequest& request) {
 
 HttpsResponse CurlHttps::perform(const HttpsRequest& request) {
     Easy easy(curl_easy_init());
-    Multi multi(curl_multi_init());
-    if (!easy || !multi) {
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    if (!easy) {
         throw std::runtime_error("libcurl could not start a request");
     }
     CURL* e = easy.get();
@@ -177,14 +179,19 @@ HttpsResponse CurlHttps::perform(const HttpsRequest& request) {
 
     // The transfer runs in steps on this thread, so the caller's events are served between
     // them and nothing is shared with another thread.
-    curl_multi_add_handle(multi.get(), e);
+    curl_multi_add_handle(multi, e);
+    struct Attached {
+        CURLM* multi;
+        CURL* easy;
+        ~Attached() { curl_multi_remove_handle(multi, easy); }
+    } attached{multi, e};
     int running = 1;
     while (running != 0) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
             break;
         }
         if (running != 0) {
-            curl_multi_poll(multi.get(), nullptr, 0, 20, nullptr);
+            curl_multi_poll(multi, nullptr, 0, 20, nullptr);
             if (hooks_.waiting) {
                 hooks_.waiting();
             }
@@ -192,12 +199,11 @@ HttpsResponse CurlHttps::perform(const HttpsRequest& request) {
     }
     CURLcode result = CURLE_FAILED_INIT;
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
         if (message->msg == CURLMSG_DONE) {
             result = message->data.result;
         }
     }
-    curl_multi_remove_handle(multi.get(), e);
     if (result != CURLE_OK) {
         throw std::runtime_error(failureText(result, detail, answer, settings_.maxResponseBytes));
     }

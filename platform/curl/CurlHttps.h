@@ -43,6 +43,8 @@ private:
 
     CurlHttpsSettings settings_;
     WaitingHooks hooks_;
+    // Kept across requests: it caches the CA store and keeps connections to reuse.
+    void* multi_;
 };
 
 }  // namespace consumidor::platform::curl

@@ -56,6 +56,9 @@ public:
         };
     }
 
+    // The till reaches the double through another client.
+    void useHttps(platform::Https& other) { https = &other; }
+
     std::vector<AskedRequest> requests() {
         const std::lock_guard lock(mutex);
         return asked;

@@ -169,7 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
                         };
                     },
                     kErroApi},
-        RefusalCase{"refused", [](auto& f) { f.server.stop(); }, kErroApi}),
+        RefusalCase{"refused", [](auto& f) { f.server.stop(); }, kErroApi},
+        RefusalCase{"certificate_not_trusted",
+                    [](auto& f) {
+                        // The double's self-signed certificate without its CA configured.
+                        static platform::curl::CurlHttps untrusting({});
+                        f.useHttps(untrusting);
+                    },
+                    kErroApi}),
     [](const auto& test) { return test.param.name; });
 
 // A service that does not answer within the 10 s timeout is an error shortly after it.
@@ -201,6 +208,22 @@ TEST_F(BadgeLookupTest, TheExchangeIsLoggedWithoutTheKey) {
     }
     EXPECT_THAT(log, HasSubstr("GET " + server.url("/badges/CR987") + " 200"));
     EXPECT_THAT(log, ::testing::Not(HasSubstr("k-123")));
+}
+
+// A certificate the till does not trust is refused and logged as a certificate error.
+TEST_F(BadgeLookupTest, AnUntrustedCertificateIsLoggedAsSuch) {
+    answerWith(200, holder());
+    platform::curl::CurlHttps untrusting({});
+    https = &untrusting;
+    enter("CR987");
+    EXPECT_TRUE(requests().empty());
+    std::string log;
+    for (const auto& f :
+         std::filesystem::directory_iterator(home.path() / "Dados" / "logApiCracha")) {
+        std::ifstream in(f.path(), std::ios::binary);
+        log += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_THAT(log, HasSubstr("/badges/CR987 ERRO certificate error"));
 }
 
 }  // namespace
