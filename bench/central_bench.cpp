@@ -1,10 +1,10 @@
 // central_bench: the reference central server under simulated tills on loopback. Each till
 // sends, one after the other, an online consultation and a password read of a consumer of a
-// generated central database of a million consumers, each request on a new TLS connection as
-// a till makes it. One till and 50 tills run in the same program for the same time; each
-// reports requests per second ("rps"), the median and 99th-percentile latency ("p50_ms",
-// "p99_ms") and the requests that failed ("errors", expected 0). SQLite always; PostgreSQL
-// too when CONSUMIDOR_BENCH_POSTGRES names a server (an ODBC string).
+// generated central database of a million consumers through the till's own HTTPS client,
+// which keeps its TLS connection between requests. One till and 50 tills run in the same program
+// for the same time; each reports requests per second ("rps"), the median and 99th-percentile
+// latency ("p50_ms", "p99_ms") and the requests that failed ("errors", expected 0). SQLite always;
+// PostgreSQL too when CONSUMIDOR_BENCH_POSTGRES names a server (an ODBC string).
 
 #include <benchmark/benchmark.h>
 
