@@ -11,7 +11,8 @@
 
 namespace consumidor::badgeapi {
 
-// The HR badge service's fixed user and password, sent as Basic authorisation.
+// The HR badge service's user and password, sent as Basic authorisation unless the
+// configuration names others.
 inline constexpr const char* kCredenciaisApiSenior = "vuravod:vuravod";
 
 class BadgeServices : form::Subsystem {

@@ -32,14 +32,17 @@ bool BadgeServices::getConsApiSenior(const std::string& cracha, std::string& mat
         LogRev00400("P_URL     = " + url);
         LogRev00400("P_XML     = " + xml);
         LogRev00400("P_TIMEOUT = 60");
-        const std::string resposta = services_.peripherals.https
-                                         ->request({.url = url,
-                                                    .method = "POST",
-                                                    .body = xml,
-                                                    .headers = {"Content-Type: application/xml"},
-                                                    .basicCredentials = kCredenciaisApiSenior,
-                                                    .timeout = std::chrono::seconds(60)})
-                                         .body;
+        const std::string resposta =
+            services_.peripherals.https
+                ->request({.url = url,
+                           .method = "POST",
+                           .body = xml,
+                           .headers = {"Content-Type: application/xml"},
+                           .basicCredentials = services_.hrBadgeCredentials.empty()
+                                                   ? kCredenciaisApiSenior
+                                                   : services_.hrBadgeCredentials,
+                           .timeout = std::chrono::seconds(60)})
+                .body;
         LogRev00400("RETORNO   = " + withoutLineBreaks(resposta));
         if (resposta.find("\"response_code\":200") != std::string::npos) {
             std::string texto = resposta;

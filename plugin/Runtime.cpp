@@ -151,7 +151,8 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
                              .display = display_.get(),
                              .terminalKeyboard = config.yesNo(setting::kTerminalKeyboard, false),
                              .central = central_.get(),
-                             .https = https_.get()},
+                             .https = https_.get(),
+                             .hrBadgeCredentials = config.value(setting::kHrBadgeCredentials, "")},
         formSlot, displayOk);
     if (displayFault) {
         till_->package().logDisplayFault(*displayFault);

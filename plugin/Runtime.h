@@ -29,7 +29,8 @@ inline constexpr const char* kSecret = "CONSUMIDOR_SECRET";                 // s
 inline constexpr const char* kSupportEmail = "CONSUMIDOR_EMAIL_SUPORTE";
 inline constexpr const char* kCaFile = "CONSUMIDOR_CA_FILE";          // a site's CA for HTTPS, PEM
 inline constexpr const char* kCentralUrl = "CONSUMIDOR_CENTRAL_URL";  // https://host:port
-inline constexpr const char* kCentralToken = "CONSUMIDOR_CENTRAL_TOKEN";  // bearer token
+inline constexpr const char* kCentralToken = "CONSUMIDOR_CENTRAL_TOKEN";             // bearer token
+inline constexpr const char* kHrBadgeCredentials = "CONSUMIDOR_SENIOR_CREDENCIAIS";  // user:pass
 }  // namespace setting
 
 class Runtime {

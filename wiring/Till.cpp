@@ -50,6 +50,7 @@ Till::Till(const TillAdapters& adapters, TfrmInfConsumidor*& formSlot, bool& dis
         .home = adapters.home,
         .applicationTitle = adapters.applicationTitle,
         .displayOk = displayOk,
+        .hrBadgeCredentials = adapters.hrBadgeCredentials,
     };
     package_ = std::make_unique<Package>(
         [services] { return std::make_unique<TfrmInfConsumidor>(services); }, adapters.ui, display,

@@ -33,6 +33,7 @@ struct TillAdapters {
     platform::CentralServices* central = nullptr;
     platform::Https* https = nullptr;
     db::ParameterSource* parameterSource = nullptr;
+    std::string hrBadgeCredentials;  // empty: the HR badge service's built-in pair
 };
 
 class Till {

@@ -75,6 +75,16 @@ TEST_F(HrBadgeTest, RegistrationNumberIdentifiesTheConsumer) {
     EXPECT_THAT(logMessages(), ElementsAreArray(expectedLog(reply, true)));
 }
 
+// A site whose HR service takes other credentials names them in the configuration.
+TEST_F(HrBadgeTest, ConfiguredCredentialsReplaceTheBuiltInPair) {
+    hrBadgeCredentials = "site:s3cret";
+    answerWith(200, "{\"response_code\":200,<root><crachaInfo/><NumCad>1234</NumCad></root>}");
+    start("type CR55\n+10 key Enter");
+    EXPECT_TRUE(call().result);
+    ASSERT_EQ(requests().size(), 1u);
+    EXPECT_EQ(requests()[0].headerValue, "Basic c2l0ZTpzM2NyZXQ=");
+}
+
 struct HrFailure {
     std::string name;
     std::optional<std::string> answer;  // none: the service is down

@@ -105,7 +105,8 @@ protected:
                                  .badgeReaders = badgeReaders,
                                  .pinPad = pinPad,
                                  .central = central,
-                                 .https = https},
+                                 .https = https,
+                                 .hrBadgeCredentials = hrBadgeCredentials},
             form, displayOk);
     }
 
@@ -151,6 +152,7 @@ protected:
     platform::PinPad* pinPad = nullptr;
     platform::CentralServices* central = nullptr;
     platform::Https* https = nullptr;
+    std::string hrBadgeCredentials;  // empty: the HR badge service's built-in pair
     TMessages messages;
     platform::crypto::AesScrambler scrambler{"test-secret"};
     bool displayOk = false;
