@@ -3,7 +3,10 @@
 namespace consumidor::badgeapi {
 
 BadgeServices::BadgeServices(const form::FormParts& parts)
-    : Subsystem(parts), qryClientePrin_(parts.services.database, "qryClientePrin") {}
+    : Subsystem(parts),
+      qryClientePrin_(parts.services.database, "qryClientePrin"),
+      adqConsApiCracha_(parts.services.database, "adqConsApiCracha"),
+      acmUpdCdIdConsumid_(parts.services.database, "acmUpdCdIdConsumid") {}
 
 void BadgeServices::getDadosApiCracha(const std::string& filial) {
     try {
@@ -11,7 +14,13 @@ void BadgeServices::getDadosApiCracha(const std::string& filial) {
         qryClientePrin_.setParam("P_CDFILIAL", filial);
         qryClientePrin_.open();
         IDUTLAPICRACHA_ = qryClientePrin_.fieldByName("IDUTLAPICRACHA").asString();
+        CDURLAPICRACHA_ = qryClientePrin_.fieldByName("CDURLAPICRACHA").asString();
+        CDAPIKEYCRACHA_ = qryClientePrin_.fieldByName("CDAPIKEYCRACHA").asString();
         IDUTLAPISENIOR_ = qryClientePrin_.fieldByName("IDUTLAPISENIOR").asString();
+        CDURLAPISENIOR_ = qryClientePrin_.fieldByName("CDURLAPISENIOR").asString();
+        if (!CDURLAPISENIOR_.empty() && !CDURLAPISENIOR_.ends_with('/')) {
+            CDURLAPISENIOR_ += '/';
+        }
     } catch (const std::exception& e) {
         Aviso(e.what());
     }
@@ -21,22 +30,6 @@ void BadgeServices::startCall() {
     consumidorApi_.NomeApi.clear();
     consumidorApi_.CrachaApi.clear();
     ConsumidorViaApi_ = false;
-}
-
-// The badge lookup service is not reachable from this build: the operator is told to try
-// again or use the search, as for any failed consultation, and the Enter ends.
-BadgeServices::RespostaApi BadgeServices::ConsultaCrachaApi() {
-    Aviso(Msg("Erro_Api"));
-    call_.stCodigo.clear();
-    controls_.lblInforma.setCaption("");
-    return RespostaApi::EncerrarEnter;
-}
-
-// The HR badge service is not reachable from this build: it knows no badge.
-bool BadgeServices::getConsApiSenior(const std::string& /*cracha*/, std::string& matricula) {
-    matricula.clear();
-    consumidorApi_.MatriculaApi = matricula;
-    return false;
 }
 
 }  // namespace consumidor::badgeapi

@@ -143,10 +143,11 @@ fs::path sqliteCentralFile(const fs::path& dataDir, long long consumers) {
 
 BenchCentral sqliteCentral(const fs::path& dataDir, long long consumers) {
     const fs::path file = sqliteCentralFile(dataDir, consumers);
+    const std::string connection = "sqlite:" + file.string();
     auto database = std::make_unique<db::Database>(
         std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>()},
-        [file] { return "sqlite:" + file.string(); });
-    return {"sqlite", std::move(database)};
+        [connection] { return connection; });
+    return {"sqlite", std::move(database), connection};
 }
 
 BenchCentral postgresCentral(const std::string& server, long long consumers) {
@@ -158,10 +159,11 @@ BenchCentral postgresCentral(const std::string& server, long long consumers) {
         announceGeneration("PostgreSQL", consumers);
         generateSchema(admin, server, schema, consumers);
     }
+    const std::string connection = searchingOnly(server, schema);
     auto database = std::make_unique<db::Database>(
         std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::OdbcDriver>()},
-        [connection = searchingOnly(server, schema)] { return connection; });
-    return {"postgresql", std::move(database)};
+        [connection] { return connection; });
+    return {"postgresql", std::move(database), connection};
 }
 
 }  // namespace consumidor::bench

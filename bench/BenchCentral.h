@@ -15,6 +15,7 @@ namespace consumidor::bench {
 struct BenchCentral {
     std::string backend;               // "sqlite" or "postgresql", leads the benchmark names
     std::unique_ptr<db::Database> db;  // opened on the first statement, as the form's
+    std::string connectionString;      // for programs that open it themselves
 };
 
 // An SQLite file in dataDir named after its size and a digest of the texts that made it,

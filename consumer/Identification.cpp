@@ -126,9 +126,7 @@ void Identification::resolveConsumerSource() {
 void Identification::resolveByBadgeServices() {
     badgeapi::BadgeServices& services = neighbours_.badgeServices;
     if (services.crachaApiEnabled()) {
-        if (services.ConsultaCrachaApi() == badgeapi::BadgeServices::RespostaApi::EncerrarEnter) {
-            adqConsumidor_ = nullptr;
-        }
+        adqConsumidor_ = services.ConsultaCrachaApi();
         return;
     }
     if (!services.seniorApiEnabled()) {

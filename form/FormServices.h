@@ -23,6 +23,8 @@ struct FormServices {
     std::filesystem::path home;  // the executable directory: parameter file and logs
     std::string applicationTitle;
     bool& displayOk;  // the package-wide customer display flag, set from the parameters
+    // "user:password" the HR badge service is asked with; empty: the service's built-in pair.
+    std::string hrBadgeCredentials;
 };
 
 }  // namespace consumidor::form

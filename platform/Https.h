@@ -12,7 +12,8 @@ struct HttpsRequest {
     std::string url;
     std::string method;  // "GET", "POST"
     std::string body;
-    std::vector<std::string> headers;  // "Name: value" lines, the authorisation among them
+    std::vector<std::string> headers;  // "Name: value" lines; never logged
+    std::string basicCredentials;      // "user:password" sent as Basic authorisation; empty: none
     std::chrono::seconds timeout{10};  // for the whole exchange
     std::filesystem::path logFolder;   // where the exchange is logged; empty: not logged
 };

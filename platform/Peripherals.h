@@ -11,8 +11,9 @@
 #include "platform/Https.h"
 #include "platform/IdBioEntryPoints.h"
 #include "platform/NBioBsp.h"
-#include "platform/SmartCards.h"
 #include "platform/Processes.h"
+#include "platform/SmartCards.h"
+#include "platform/Xml.h"
 
 namespace consumidor::platform {
 
@@ -93,6 +94,7 @@ struct Peripherals {
     NBioBsp* nbioBsp = nullptr;
     Processes* processes = nullptr;
     LoyaltyImporter importer;
+    const Xml* xml = nullptr;
 };
 
 }  // namespace consumidor::platform

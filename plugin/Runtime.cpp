@@ -9,6 +9,8 @@
 
 #include "db/odbc/OdbcDriver.h"
 #include "db/sqlite/SqliteDriver.h"
+#include "platform/central/HttpsCentralServices.h"
+#include "platform/curl/CurlHttps.h"
 #include "platform/fingerprint/DlopenIdBioLibrary.h"
 #include "platform/fingerprint/SimulatedNBioBsp.h"
 #include "platform/fingerprint/SimulatorControl.h"
@@ -102,6 +104,38 @@ platform::LoyaltyImporter loyaltyImporter(const Config& config) {
     return importer;
 }
 
+// While a request to a badge service or the central server runs, a waiting window shows; on
+// the operator's screen it is repainted (user input left queued) so the form never looks hung.
+platform::curl::WaitingHooks waitingWindow(platform::Ui& ui) {
+    const platform::ProgressRequest request{.text = "Aguarde: consultando o servidor..."};
+    const bool repaint = dynamic_cast<platform::qt::QtUi*>(&ui) != nullptr;
+    return {.started = [&ui, request] { ui.showProgress(request); },
+            .waiting =
+                [&ui, request, repaint] {
+                    if (repaint) {
+                        ui.showProgress(request);
+                    }
+                },
+            .finished = [&ui] { ui.hideProgress(); }};
+}
+
+// The central server's services when its address or token is configured; otherwise the
+// till has none.
+std::unique_ptr<platform::CentralServices> makeCentral(const platform::Environment& env,
+                                                       platform::Https& https,
+                                                       db::Database& database) {
+    const auto address = env.config.get(setting::kCentralUrl);
+    const auto token = env.config.get(setting::kCentralToken);
+    if (!address && !token) {
+        return nullptr;
+    }
+    return std::make_unique<platform::central::HttpsCentralServices>(
+        https, database,
+        platform::central::CentralSettings{.address = address.value_or(""),
+                                           .token = token.value_or(""),
+                                           .logFolder = env.home / "Dados" / "logCentral"});
+}
+
 std::string applicationTitle() {
     const char* name = program_invocation_short_name;
     return name != nullptr && *name != '\0' ? name : "Consumidor";
@@ -149,6 +183,10 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
         config.value(setting::kCliSiTef, "libclisitef.so"));
     smartCards_ = std::make_unique<platform::pcsc::PcscReaders>(
         [ui = ui_.get()](std::function<void()> call) { ui->post(std::move(call)); });
+    https_ = std::make_unique<platform::curl::CurlHttps>(
+        platform::curl::CurlHttpsSettings{.caFile = config.value(setting::kCaFile, "")},
+        waitingWindow(*ui_));
+    central_ = makeCentral(environment_, *https_, *database_);
 
     idBioLibrary_ =
         std::make_unique<platform::fingerprint::DlopenIdBioLibrary>(idBioLibraryName(config));
@@ -165,9 +203,12 @@ Runtime::Runtime(TfrmInfConsumidor*& formSlot, bool& displayOk)
                              .badgeReaders = badgeReaders_.get(),
                              .pinPad = pinPad_.get(),
                              .smartCards = smartCards_.get(),
+                             .central = central_.get(),
+                             .https = https_.get(),
                              .idBioLibrary = idBioLibrary_.get(),
                              .nbioBsp = nbioBsp_.get(),
-                             .importer = loyaltyImporter(config)},
+                             .importer = loyaltyImporter(config),
+                             .hrBadgeCredentials = config.value(setting::kHrBadgeCredentials, "")},
         formSlot, displayOk);
     if (displayFault) {
         till_->package().logDisplayFault(*displayFault);

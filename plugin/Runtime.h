@@ -35,6 +35,10 @@ inline constexpr const char* kBadgeDecoder = "CONSUMIDOR_DECODIFICADOR_CRACHA"; 
 inline constexpr const char* kCliSiTef = "CONSUMIDOR_CLISITEF";  // PIN pad's TEF library
 inline constexpr const char* kImporter = "CONSUMIDOR_IMPORTADOR";  // loyalty importer's name
 inline constexpr const char* kImporterLimit = "CONSUMIDOR_IMPORTADOR_ESPERA";  // seconds
+inline constexpr const char* kCaFile = "CONSUMIDOR_CA_FILE";          // a site's CA for HTTPS, PEM
+inline constexpr const char* kCentralUrl = "CONSUMIDOR_CENTRAL_URL";  // https://host:port
+inline constexpr const char* kCentralToken = "CONSUMIDOR_CENTRAL_TOKEN";             // bearer token
+inline constexpr const char* kHrBadgeCredentials = "CONSUMIDOR_SENIOR_CREDENCIAIS";  // user:pass
 }  // namespace setting
 
 // The IdBio reader library to load: CONSUMIDOR_IDBIO_LIB, else the vendor's libcidbio.so.
@@ -66,6 +70,8 @@ private:
     std::unique_ptr<platform::crypto::AesScrambler> scrambler_;
     std::unique_ptr<platform::IdBioLibrary> idBioLibrary_;
     std::unique_ptr<platform::NBioBsp> nbioBsp_;
+    std::unique_ptr<platform::Https> https_;
+    std::unique_ptr<platform::CentralServices> central_;
     std::unique_ptr<wiring::Till> till_;
 };
 

@@ -12,6 +12,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang-format
     clang libclang-rt-14-dev
     libsqlite3-dev libpugixml-dev libssl-dev nlohmann-json3-dev
+    libcurl4-openssl-dev libcpp-httplib-dev ca-certificates openssl
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     sqlite3
     qt6-base-dev fonts-dejavu-core xvfb xdotool openbox imagemagick

@@ -6,6 +6,7 @@
 #include "platform/peripherals/NotConfigured.h"
 #include "platform/peripherals/RecordingCustomerDisplay.h"
 #include "platform/processes/LinuxProcesses.h"
+#include "platform/xml/PugiXml.h"
 
 namespace consumidor::wiring {
 
@@ -16,6 +17,7 @@ struct Till::StandIns {
     platform::peripherals::NoSmartCardReaders smartCards;
     platform::peripherals::NotConfiguredCentralServices central;
     platform::peripherals::NotConfiguredHttps https;
+    platform::xml::PugiXml xml;
     db::DataPacketParameterSource parameterSource;
     platform::fingerprint::DlopenIdBioLibrary idBioLibrary;
     platform::fingerprint::UnavailableNBioBsp nbioBsp;
@@ -53,7 +55,8 @@ Till::Till(const TillAdapters& adapters, TfrmInfConsumidor*& formSlot, bool& dis
                         .nbioBsp = &orStandIn<platform::NBioBsp>(adapters.nbioBsp, s.nbioBsp),
                         .processes =
                             &orStandIn<platform::Processes>(adapters.processes, s.processes),
-                        .importer = adapters.importer},
+                        .importer = adapters.importer,
+                        .xml = &s.xml},
         .database = adapters.database,
         .parameterSource =
             orStandIn<db::ParameterSource>(adapters.parameterSource, s.parameterSource),
@@ -62,6 +65,7 @@ Till::Till(const TillAdapters& adapters, TfrmInfConsumidor*& formSlot, bool& dis
         .home = adapters.home,
         .applicationTitle = adapters.applicationTitle,
         .displayOk = displayOk,
+        .hrBadgeCredentials = adapters.hrBadgeCredentials,
     };
     package_ = std::make_unique<Package>(
         [services] { return std::make_unique<TfrmInfConsumidor>(services); }, adapters.ui, display,

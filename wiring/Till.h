@@ -38,6 +38,7 @@ struct TillAdapters {
     db::ParameterSource* parameterSource = nullptr;
     platform::Processes* processes = nullptr;  // null: the machine's own
     platform::LoyaltyImporter importer;
+    std::string hrBadgeCredentials;  // empty: the HR badge service's built-in pair
 };
 
 class Till {

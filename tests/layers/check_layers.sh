@@ -10,7 +10,7 @@ set -euo pipefail
 root="${1:?usage: check_layers.sh SOURCE_ROOT}"
 cd "$root"
 
-third_party='^#include <(Q[A-Za-z]*|qt[^>]*|sqlite3\.h|sql\.h|sqlext\.h|sqltypes\.h|curl/[^>]*|winscard\.h|PCSC/[^>]*|pcsclite\.h|openssl/[^>]*|pugixml\.hpp)>'
+third_party='^#include <(Q[A-Za-z]*|qt[^>]*|sqlite3\.h|sql\.h|sqlext\.h|sqltypes\.h|curl/[^>]*|winscard\.h|PCSC/[^>]*|pcsclite\.h|openssl/[^>]*|pugixml\.hpp|httplib\.h)>'
 behaviour='form consumer loyalty badgeapi devices extras'
 failures=0
 

@@ -106,10 +106,12 @@ protected:
                                  .pinPad = pinPad,
                                  .smartCards = smartCards,
                                  .central = central,
+                                 .https = https,
                                  .idBioLibrary = idBioLibrary,
                                  .nbioBsp = nbioBsp,
                                  .processes = processes,
-                                 .importer = importer},
+                                 .importer = importer,
+                                 .hrBadgeCredentials = hrBadgeCredentials},
             form, displayOk);
     }
 
@@ -159,6 +161,8 @@ protected:
     platform::NBioBsp* nbioBsp = nullptr;            // null: no NBioBSP component
     platform::Processes* processes = nullptr;
     platform::LoyaltyImporter importer;
+    platform::Https* https = nullptr;
+    std::string hrBadgeCredentials;  // empty: the HR badge service's built-in pair
     TMessages messages;
     platform::crypto::AesScrambler scrambler{"test-secret"};
     bool displayOk = false;
