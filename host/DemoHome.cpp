@@ -149,6 +149,18 @@ void writeScripts(const fs::path& home) {
               "+500 click tcbCorrigeConsumidor\n"
               "+300 type 45997418000153 every 80\n+100 key Enter\n"
               "+500 type 777 every 100\n+100 key Enter\n");
+    // The device scripts of scripts/demo-devices.sh, which sets up the device first.
+    writeText(home / "scripts" / "cracha-porta.txt",
+              "# A badge on the reader of the port: the reader loop waits for it, letting the\n"
+              "# form's events run between reads; the cancel comes only if no badge was read.\n"
+              "@5000 click sbtcancelar\n");
+    writeText(home / "scripts" / "cpf-pinpad.txt",
+              "# The consumer keys the CPF on the PIN pad: a click on \"CPF no PinPad\", the\n"
+              "# funds-transfer client's simulator answers with the CPF of its control file.\n"
+              "click btnCPFPinPad\n+500 click sbtcancelar\n");
+    writeText(home / "scripts" / "cartao.txt",
+              "# A contactless card on the PC/SC reader: its events are waited for in real time.\n"
+              "devices 10000\nclick sbtcancelar\n");
 }
 
 // The fingerprint terminal ----------------------------------------------------------------

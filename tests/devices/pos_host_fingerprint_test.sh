@@ -66,7 +66,7 @@ exports_exactly_the_reader_binding() {
         CIDBIO_FreeByteArray \
         CIDBIO_FreeString \
         CIDBIO_FreeIDArray | sort)
-    actual=$(nm -D --defined-only "$(dirname "$pos_host")/libconsumidor.so" | awk '{print $3}' | sort)
+    actual=$(nm -D --defined-only --extern-only "$(dirname "$pos_host")/libconsumidor.so" | awk '{print $3}' | sort)
     [ "$expected" = "$actual" ]
 }
 

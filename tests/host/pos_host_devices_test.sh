@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Each identification device identifies the demo consumer through pos-host and the plug-in:
-# demo/devices.sh simulates the device through the interface a real one uses.
+# scripts/demo-devices.sh simulates the device through the interface a real one uses.
 set -u
 pos_host="$1" build="$2"
-devices="$(dirname "$0")/../../demo/devices.sh"
+devices="$(dirname "$0")/../../scripts/demo-devices.sh"
 source "$(dirname "$0")/checks.sh"
 
 identifies_with() {
