@@ -142,7 +142,10 @@ fs::path sqliteCentralFile(const fs::path& dataDir, long long consumers) {
 }
 
 BenchCentral sqliteCentral(const fs::path& dataDir, long long consumers) {
-    const fs::path file = sqliteCentralFile(dataDir, consumers);
+    return sqliteCentralAt(sqliteCentralFile(dataDir, consumers));
+}
+
+BenchCentral sqliteCentralAt(const fs::path& file) {
     const std::string connection = "sqlite:" + file.string();
     auto database = std::make_unique<db::Database>(
         std::vector<std::shared_ptr<db::Driver>>{std::make_shared<db::SqliteDriver>()},

@@ -22,6 +22,8 @@ struct BenchCentral {
 // generated when missing.
 std::filesystem::path sqliteCentralFile(const std::filesystem::path& dataDir, long long consumers);
 BenchCentral sqliteCentral(const std::filesystem::path& dataDir, long long consumers);
+// An SQLite central database file made before, opened as sqliteCentral opens its files.
+BenchCentral sqliteCentralAt(const std::filesystem::path& file);
 
 // A schema named after the size and the digest on the server an ODBC connection string
 // reaches; earlier generations of that size (consumidor_bench_<size>_...) are dropped.

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/AcceptedConsumers.h"
 #include "bench/BenchCentral.h"
 #include "bench/DelayProxy.h"
 #include "bench/LoopTimer.h"
@@ -36,37 +37,6 @@ namespace {
 using namespace consumidor;
 using namespace consumidor::bench;
 namespace fs = std::filesystem;
-
-// The host's client list: every client of the central database.
-ClientTable clientsOf(db::Database& db) {
-    ClientTable table;
-    table.columns = {"CDCLIENTE",  "CDEXCLIENTE",  "IDUTCRIPTCRACHA", "NMRAZSOCCLIE",
-                     "NMFANTCLIE", "NRINSJURCLIE", "IDTPIJURCLIE"};
-    core::DataSet clients = db.connection().query("SELECT CDCLIENTE, NMFANTCLIE FROM CLIENTE", {});
-    for (clients.first(); !clients.eof(); clients.next()) {
-        const std::string code = clients.fieldByName("CDCLIENTE").asString();
-        const std::string name = clients.fieldByName("NMFANTCLIE").asString();
-        table.rows.push_back({code, "", "N", name, name, "11222333000181", "J"});
-    }
-    return table;
-}
-
-// A badge a till accepts without a question: an active consumer of a client the branch sells
-// to, of a type that asks no password, in the middle of the table.
-std::string openBadge(db::Database& db) {
-    return db.connection()
-        .query(
-            "SELECT CONSUMIDOR.CDIDCONSUMID FROM CONSUMIDOR "
-            "JOIN CLIENFILIAL ON CLIENFILIAL.CDCLIENTE = CONSUMIDOR.CDCLIENTE "
-            " AND CLIENFILIAL.CDFILIAL = '0001' AND CLIENFILIAL.IDPERMVENDAKVO = 'S' "
-            "JOIN TIPOCONS ON TIPOCONS.CDTIPOCONS = CONSUMIDOR.CDTIPOCONS "
-            " AND TIPOCONS.IDSOLSENHCONS = 'N' "
-            "WHERE CONSUMIDOR.IDSITCONSUMI = '1' AND CONSUMIDOR.CDIDCONSUMID NOT LIKE '0%' "
-            "  AND CONSUMIDOR.CDCONSUMIDOR >= '000000000000000500000' LIMIT 1",
-            {})
-        .fieldByName("CDIDCONSUMID")
-        .asString();
-}
 
 // The process's resident memory, split as the kernel counts it: anonymous pages (heap, the
 // rows the module holds) and pages of mapped files (SQLite's memory-mapped database, which
