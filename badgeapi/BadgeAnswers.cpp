@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Text.h"
+
 namespace consumidor::badgeapi {
 
 LookupStatus lookupStatus(std::string_view resposta) {
@@ -41,8 +43,10 @@ std::optional<std::string> seniorMatricula(const platform::Xml& xml, std::string
     if (!documento || documento->child("crachaInfo") == nullptr) {
         return std::nullopt;
     }
+    // The number goes on into the consumer lookups and the log: the XML parser does not check
+    // the encoding, so bytes that are not UTF-8 are replaced as at every other edge.
     const platform::XmlElement* numCad = documento->child("NumCad");
-    return numCad != nullptr ? numCad->text : std::string();
+    return numCad != nullptr ? core::repairedUtf8(numCad->text) : std::string();
 }
 
 }  // namespace consumidor::badgeapi

@@ -31,9 +31,9 @@ std::string campoJSON(const nlohmann::json& resposta, const std::string& campo);
 // brackets, after its first comma (all of it when it has none).
 std::string seniorAnswerXml(std::string resposta);
 
-// The registration number of the HR service's XML document: the text of its NumCad (empty
-// without one); nothing when the document has no crachaInfo. Throws std::runtime_error when
-// the text is not a well-formed document.
+// The registration number of the HR service's XML document: the text of its NumCad as valid
+// UTF-8 (empty without one); nothing when the document has no crachaInfo. Throws std::runtime_error
+// when the text is not a well-formed document.
 std::optional<std::string> seniorMatricula(const platform::Xml& xml, std::string_view texto);
 
 }  // namespace consumidor::badgeapi

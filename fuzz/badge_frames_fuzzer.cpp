@@ -1,10 +1,9 @@
 // The bytes of a burst on a badge reader's serial line are anything a reader or line noise
 // sends. Its frames are the burst cut after each terminator (CR, CR LF or CR LF 0x12), in
-// order, nothing added, as a regular expression states them; only frames longer than
+// order, nothing added; only frames longer than
 // kMaxBadgeFrame are left out; and the code trimmed from a frame never holds a CR.
 
 #include <algorithm>
-#include <regex>
 #include <vector>
 
 #include "devices/BadgeLoop.h"
@@ -18,17 +17,32 @@ namespace {
 
 using fuzz::require;
 
-// The frames as the readers' documentation states them: text up to a terminator, or the
-// burst's unterminated end.
-std::vector<std::string> documentedFrames(const std::string& burst) {
-    static const std::regex kFrame("[^\r]*(\r\n\x12|\r\n|\r)|[^\r]+$");
+// The frames as the readers' documentation states them, byte by byte: text up to a CR, the
+// CR with an LF and a 0x12 that follow it, or the burst's unterminated end.
+std::vector<std::string> documentedFrames(std::string_view burst) {
     std::vector<std::string> frames;
-    for (auto match = std::sregex_iterator(burst.begin(), burst.end(), kFrame);
-         match != std::sregex_iterator(); ++match) {
-        if (match->length() <= static_cast<std::ptrdiff_t>(kMaxBadgeFrame)) {
-            frames.push_back(match->str());
+    std::string frame;
+    const auto endFrame = [&] {
+        if (!frame.empty() && frame.size() <= kMaxBadgeFrame) {
+            frames.push_back(frame);
         }
+        frame.clear();
+    };
+    for (std::size_t i = 0; i < burst.size(); ++i) {
+        frame += burst[i];
+        if (burst[i] != '\r') {
+            continue;
+        }
+        for (const char follower : {'\n', '\x12'}) {
+            if (i + 1 < burst.size() && burst[i + 1] == follower) {
+                frame += burst[++i];
+            } else {
+                break;
+            }
+        }
+        endFrame();
     }
+    endFrame();
     return frames;
 }
 

@@ -1,13 +1,14 @@
 // The HR badge service's answer is a JSON-like envelope whose XML document follows the first
 // comma once brackets are dropped. Whatever came back: the cut leaves no bracket and only
 // removes text; reading the document either refuses it with std::runtime_error or gives the
-// NumCad text of a document that has a crachaInfo; and a badge or registration number
-// (printable characters, markup ones included) written by the adapter reads back unchanged.
+// NumCad text, as valid UTF-8, of a document that has a crachaInfo; and a badge or registration
+// number (printable characters, markup ones included) written by the adapter reads back unchanged.
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "badgeapi/BadgeAnswers.h"
+#include "core/Text.h"
 #include "fuzz/FuzzCheck.h"
 #include "platform/xml/PugiXml.h"
 
@@ -50,6 +51,9 @@ void requireMatricula(const platform::Xml& xml, const std::string& texto) {
         matricula = badgeapi::seniorMatricula(xml, texto);
     } catch (const std::runtime_error&) {
         return;
+    }
+    if (matricula) {
+        require(core::validUtf8(*matricula), "the number is valid UTF-8");
     }
     if (matricula && !matricula->empty()) {
         require(texto.find("crachaInfo") != std::string::npos, "a number needs a crachaInfo");
