@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "badgeapi/BadgeAnswers.h"
 #include "badgeapi/BadgeServices.h"
 #include "core/Text.h"
 #include "form/ClientBinding.h"
@@ -40,14 +41,14 @@ std::string pathSegment(std::string_view code) {
 
 db::Query* BadgeServices::ConsultaCrachaApi() {
     const std::string resposta = requestBadge();
-    if (resposta.find("\"response_code\":200") == std::string::npos) {
-        refuseCode(resposta.find("\"response_code\":400") != std::string::npos ? "Erro_Cracha_Api"
-                                                                               : "Erro_Api");
+    const LookupStatus status = lookupStatus(resposta);
+    if (status != LookupStatus::Found) {
+        refuseCode(status == LookupStatus::UnknownBadge ? "Erro_Cracha_Api" : "Erro_Api");
         return nullptr;
     }
     // An answer that claims success but is no JSON object (an HTML page, a cut or garbled
     // body) names nobody: it is a failed consultation.
-    resposta_ = nlohmann::json::parse(resposta, nullptr, false);
+    resposta_ = lookupAnswer(resposta);
     if (!resposta_.is_object()) {
         GravarLogConsumidor("Erro: resposta da API de crachá não é um objeto JSON");
         refuseCode("Erro_Api");
@@ -96,13 +97,8 @@ void BadgeServices::readConsumidorApi() {
     consumidorApi_.CrachaApi = retornaCampoJSON("numeroFisico");
 }
 
-// Texts as sent; numbers and other values as their JSON text (1 for the person type 1).
 std::string BadgeServices::retornaCampoJSON(const std::string& campo) const {
-    const auto field = resposta_.find(campo);
-    if (field == resposta_.end() || field->is_null()) {
-        return {};
-    }
-    return field->is_string() ? field->get<std::string>() : field->dump();
+    return campoJSON(resposta_, campo);
 }
 
 // The holder among the branch's consumers: by registration number, by company and

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "badgeapi/BadgeAnswers.h"
 #include "badgeapi/BadgeServices.h"
 #include "core/Text.h"
 
@@ -45,12 +46,7 @@ bool BadgeServices::getConsApiSenior(const std::string& cracha, std::string& mat
                 .body;
         LogRev00400("RETORNO   = " + withoutLineBreaks(resposta));
         if (resposta.find("\"response_code\":200") != std::string::npos) {
-            std::string texto = resposta;
-            std::erase(texto, '[');
-            std::erase(texto, ']');
-            const std::size_t comma = texto.find(',');
-            getResultAPiSenior(comma == std::string::npos ? texto : texto.substr(comma + 1),
-                               matricula, sucesso);
+            getResultAPiSenior(seniorAnswerXml(resposta), matricula, sucesso);
         }
         LogRev00400("FIM Consulta API Senior");
     } catch (const std::exception&) {
@@ -65,12 +61,11 @@ bool BadgeServices::getConsApiSenior(const std::string& cracha, std::string& mat
 void BadgeServices::getResultAPiSenior(const std::string& texto, std::string& matricula,
                                        bool& sucesso) const {
     sucesso = false;
-    const auto documento = services_.peripherals.xml->read(texto);
-    if (!documento || documento->child("crachaInfo") == nullptr) {
+    const std::optional<std::string> numCad = seniorMatricula(*services_.peripherals.xml, texto);
+    if (!numCad) {
         return;
     }
-    const platform::XmlElement* numCad = documento->child("NumCad");
-    matricula = numCad != nullptr ? numCad->text : std::string();
+    matricula = *numCad;
     sucesso = !core::EmptyString(matricula);
 }
 
