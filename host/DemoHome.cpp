@@ -203,27 +203,40 @@ void writeLoyaltyTerminal(const fs::path& home) {
     writeText(till / "consumidor.conf",
               "# The loyalty till: branch 0002 runs campaign FID01.\n"
               "CONSUMIDOR_DB=sqlite:" +
-                  (home / "consumidor.db").string() + "\n" + "CONSUMIDOR_DISPLAY=file:" +
-                  (till / "display.log").string() + "\n" + "CONSUMIDOR_SECRET=" + kDemoSecret +
-                  "\n");
+                  (home / "consumidor.db").string() + "\n" +
+                  "CONSUMIDOR_DISPLAY=file:" + (till / "display.log").string() + "\n" +
+                  "CONSUMIDOR_SECRET=" + kDemoSecret + "\n");
+    // The benefits' dates count from the day the home is made; the scripts' clock starts then.
+    const std::string clock = "clock " +
+                              db::SqliteConnection((home / "consumidor.db").string())
+                                  .query("SELECT datetime('now', 'localtime') AS AGORA", {})
+                                  .fieldByName("AGORA")
+                                  .asString() +
+                              "\n";
     writeText(home / "scripts" / "fidelidade.txt",
               "# At the loyalty till (--home DIR/fidelidade) Lia Valida's card shows her three\n"
-              "# benefits; the operator confirms the panel.\n"
-              "+600 type 1234567897 every 80\n+100 key Enter\n"
-              "+1500 click sbtContinuar\n");
+              "# benefits; the operator confirms the panel.\n" +
+                  clock +
+                  "+600 type 1234567897 every 80\n+100 key Enter\n"
+                  "+1500 click sbtContinuar\n");
     writeText(home / "scripts" / "cadastro_rapido.txt",
               "# At the loyalty till a new card is registered on the spot from its number and the\n"
-              "# customer's CPF; the new consumer is identified at once.\n"
-              "+600 click tcbCadCons\n"
-              "+400 type 0000000117 every 80\n+100 key Enter\n"
-              "+400 type 39053344705 every 80\n+100 key Enter\n");
+              "# customer's CPF; the new consumer is identified at once.\n" +
+                  clock +
+                  "+600 click tcbCadCons\n"
+                  "+400 type 0000000117 every 80\n+100 key Enter\n"
+                  "+400 type 39053344705 every 80\n+100 key Enter\n");
     writeText(home / "scripts" / "cadastro_senha.txt",
               "# At the loyalty till Davi Diretor's type asks for a password and he has none: he\n"
-              "# keys a new one twice (shown as asterisks), then his benefits are confirmed.\n"
-              "+600 type 0000000042 every 80\n+100 key Enter\n"
-              "+600 chars 4321\n+100 key Enter\n"
-              "+400 chars 4321\n+100 key Enter\n"
-              "+1500 click sbtContinuar\n");
+              "# keys a new one twice (shown as asterisks), keys his card again, gives the new\n"
+              "# password when asked, and his benefits are confirmed.\n" +
+                  clock +
+                  "+600 type 0000000042 every 80\n+100 key Enter\n"
+                  "+600 chars 4321\n+100 key Enter\n"
+                  "+400 chars 4321\n+100 key Enter\n"
+                  "+600 type 0000000042 every 80\n+100 key Enter\n"
+                  "answer text 4321\n"
+                  "+1500 click sbtContinuar\n");
 }
 
 }  // namespace

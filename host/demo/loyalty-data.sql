@@ -25,32 +25,36 @@ INSERT INTO CONSUMIDOR (CDCLIENTE, CDCONSUMIDOR, CDIDCONSUMID, NMCONSUMIDOR, NRC
     DTBLOQUEIO)
 VALUES
     ('000001', '000000000001234567897', '1234567897', 'Lia Valida', '11144477735', '1', 'C',
-     '01', 'ADM', '1', datetime('now', '-200 days'), datetime('now', '-199 days'), NULL),
+     '01', 'ADM', '1', datetime('now', 'localtime', '-200 days'),
+     datetime('now', 'localtime', '-199 days'), NULL),
     ('000001', '000000000000000000026', '0000000026', 'Otto Vencido', NULL, '1', 'C', '01',
-     'ADM', '1', datetime('now', '-400 days'), datetime('now', '-399 days'), NULL),
+     'ADM', '1', datetime('now', 'localtime', '-400 days'),
+     datetime('now', 'localtime', '-399 days'), NULL),
     ('000001', '000000000000000000034', '0000000034', 'Paula Bloqueada', NULL, '1', 'C', '01',
-     'ADM', '1', datetime('now', '-400 days'), datetime('now', '-399 days'),
-     datetime('now', '-3 days')),
+     'ADM', '1', datetime('now', 'localtime', '-400 days'),
+     datetime('now', 'localtime', '-399 days'),
+     datetime('now', 'localtime', '-3 days')),
     ('000001', '000000000000000000018', '0000000018', 'Nina Nova', NULL, '1', 'C', '01', 'ADM',
-     '1', datetime('now', '-5 days'), NULL, NULL),
+     '1', datetime('now', 'localtime', '-5 days'), NULL, NULL),
     ('000001', '000000000000000000042', '0000000042', 'Davi Diretor', NULL, '1', 'C', '03',
-     'ADM', '1', datetime('now', '-100 days'), datetime('now', '-99 days'), NULL);
+     'ADM', '1', datetime('now', 'localtime', '-100 days'),
+     datetime('now', 'localtime', '-99 days'), NULL);
 
 INSERT INTO MOVBENEFICIOCTR (CDCLIENTE, CDCONSUMIDOR, CDCAMPANHA, NRSEQBENEFICIO,
     NRSEQPRODCAMP, QTDEBENEFICIO, DTINIVALBENECONS, DTFIMVALBENECONS)
 VALUES
-    ('000001', '000000000001234567897', 'FID01', 1, 1, 5, datetime('now', '-199 days'),
-     datetime('now', '+180 days')),
-    ('000001', '000000000001234567897', 'FID01', 2, 1, 2, datetime('now', '-199 days'),
-     datetime('now', '+90 days')),
-    ('000001', '000000000001234567897', 'FID01', 3, 1, 1, datetime('now', '-199 days'),
-     datetime('now', '+60 days')),
-    ('000001', '000000000000000000026', 'FID01', 1, 1, 1, datetime('now', '-399 days'),
-     datetime('now', '-10 days')),
-    ('000001', '000000000000000000034', 'FID01', 1, 1, 1, datetime('now', '-399 days'),
-     datetime('now', '+300 days')),
-    ('000001', '000000000000000000018', 'FID01', 1, 1, 1, datetime('now', '-5 days'),
-     datetime('now', '+360 days')),
-    ('000001', '000000000000000000042', 'FID01', 2, 1, 3, datetime('now', '-99 days'),
-     datetime('now', '+200 days'));
+    ('000001', '000000000001234567897', 'FID01', 1, 1, 5, datetime('now', 'localtime', '-199 days'),
+     datetime('now', 'localtime', '+180 days')),
+    ('000001', '000000000001234567897', 'FID01', 2, 1, 2, datetime('now', 'localtime', '-199 days'),
+     datetime('now', 'localtime', '+90 days')),
+    ('000001', '000000000001234567897', 'FID01', 3, 1, 1, datetime('now', 'localtime', '-199 days'),
+     datetime('now', 'localtime', '+60 days')),
+    ('000001', '000000000000000000026', 'FID01', 1, 1, 1, datetime('now', 'localtime', '-399 days'),
+     datetime('now', 'localtime', '-10 days')),
+    ('000001', '000000000000000000034', 'FID01', 1, 1, 1, datetime('now', 'localtime', '-399 days'),
+     datetime('now', 'localtime', '+300 days')),
+    ('000001', '000000000000000000018', 'FID01', 1, 1, 1, datetime('now', 'localtime', '-5 days'),
+     datetime('now', 'localtime', '+360 days')),
+    ('000001', '000000000000000000042', 'FID01', 2, 1, 3, datetime('now', 'localtime', '-99 days'),
+     datetime('now', 'localtime', '+200 days'));
 COMMIT;

@@ -65,9 +65,10 @@ protected:
     // holds the card.
     bool someoneWaitsForTheCard(db::Connection& observer) {
         return observer
-                   .query("SELECT COUNT(*) AS N FROM pg_locks WHERE locktype = 'advisory'"
-                          " AND NOT granted",
-                          {})
+                   .query(
+                       "SELECT COUNT(*) AS N FROM pg_locks WHERE locktype = 'advisory'"
+                       " AND NOT granted",
+                       {})
                    .fieldByName("N")
                    .asInteger() > 0;
     }

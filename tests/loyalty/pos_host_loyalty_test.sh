@@ -41,6 +41,16 @@ password_registration_then_benefits() {
         grep -q '"Davi Diretor"' <<<"$out" && ! grep -q '4321' <<<"$out"
 }
 
+# The card check's refusals, keyed at the loyalty till: expired benefits name their end, a
+# blocked card says so; nothing is identified.
+card_refused_with() {
+    local out
+    printf '%s\n+600 type %s\n+100 key Enter\n' \
+        "$(grep -m1 '^clock ' "$home/demo/scripts/fidelidade.txt")" "$1" >"$home/card.txt"
+    out=$("$pos_host" call --home "$home/demo/fidelidade" --script "$home/card.txt") || return 1
+    grep -q '"result": false' <<<"$out" && grep -q "$2" <<<"$out"
+}
+
 # The main till's branch runs no campaign: Ana Souza is identified without a card check.
 main_till_has_no_card_check() {
     local out
@@ -54,5 +64,7 @@ check card_check_confirms_the_benefits card_check_confirms_the_benefits
 check quick_registration_identifies_the_new_card quick_registration_identifies_the_new_card
 check second_registration_finds_the_card_taken second_registration_finds_the_card_taken
 check password_registration_then_benefits password_registration_then_benefits
+check expired_benefits_are_refused card_refused_with 0000000026 'benefício associado ao cartão expirou'
+check blocked_card_is_refused card_refused_with 0000000034 'Cartão bloqueado em'
 check main_till_has_no_card_check main_till_has_no_card_check
 report_checks
