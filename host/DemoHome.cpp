@@ -198,6 +198,59 @@ void writeFingerprintTerminal(const fs::path& home) {
             " WHERE CDIDCONSUMID IN ('1234', '0000005678');");
 }
 
+// The loyalty terminal -------------------------------------------------------------------
+// Till 001 of branch 0002, in home/fidelidade: the branch runs a loyalty campaign, so each
+// consumer's card is checked and the benefits shown, and cards are registered on the spot.
+// Its own data directory keeps the registrations apart from the main till's.
+
+void writeLoyaltyTerminal(const fs::path& home) {
+    const fs::path till = home / "fidelidade";
+    fs::create_directories(till);
+    form::TerminalParameters p = demoParameters(till);
+    p.CDFILIAL = "0002";
+    p.IDCONSCAMPFIDEL = "S";
+    db::saveDataPacket(form::toParameterFile(p), till / form::kParameterFileName);
+    fs::copy_file(home / kClientListFile, till / kClientListFile,
+                  fs::copy_options::overwrite_existing);
+    writeText(till / "consumidor.conf",
+              "# The loyalty till: branch 0002 runs campaign FID01.\n"
+              "CONSUMIDOR_DB=sqlite:" +
+                  (home / "consumidor.db").string() + "\n" +
+                  "CONSUMIDOR_DISPLAY=file:" + (till / "display.log").string() + "\n" +
+                  "CONSUMIDOR_SECRET=" + kDemoSecret + "\n");
+    // The benefits' dates count from the day the home is made; the scripts' clock starts then.
+    const std::string clock = "clock " +
+                              db::SqliteConnection((home / "consumidor.db").string())
+                                  .query("SELECT datetime('now', 'localtime') AS AGORA", {})
+                                  .fieldByName("AGORA")
+                                  .asString() +
+                              "\n";
+    writeText(home / "scripts" / "fidelidade.txt",
+              "# At the loyalty till (--home DIR/fidelidade) Lia Valida's card shows her three\n"
+              "# benefits; the operator confirms the panel.\n" +
+                  clock +
+                  "+600 type 1234567897 every 80\n+100 key Enter\n"
+                  "+1500 click sbtContinuar\n");
+    writeText(home / "scripts" / "cadastro_rapido.txt",
+              "# At the loyalty till a new card is registered on the spot from its number and the\n"
+              "# customer's CPF; the new consumer is identified at once.\n" +
+                  clock +
+                  "+600 click tcbCadCons\n"
+                  "+400 type 0000000117 every 80\n+100 key Enter\n"
+                  "+400 type 39053344705 every 80\n+100 key Enter\n");
+    writeText(home / "scripts" / "cadastro_senha.txt",
+              "# At the loyalty till Davi Diretor's type asks for a password and he has none: he\n"
+              "# keys a new one twice (shown as asterisks), keys his card again, gives the new\n"
+              "# password when asked, and his benefits are confirmed.\n" +
+                  clock +
+                  "+600 type 0000000042 every 80\n+100 key Enter\n"
+                  "+600 chars 4321\n+100 key Enter\n"
+                  "+400 chars 4321\n+100 key Enter\n"
+                  "+600 type 0000000042 every 80\n+100 key Enter\n"
+                  "answer text 4321\n"
+                  "+1500 click sbtContinuar\n");
+}
+
 }  // namespace
 
 // The home's paths are written absolute (the configuration's database and display, the
@@ -214,6 +267,7 @@ void createDemoHome(const fs::path& where) {
     writeConfiguration(home);
     writeScripts(home);
     writeFingerprintTerminal(home);
+    writeLoyaltyTerminal(home);
 }
 
 }  // namespace consumidor::host

@@ -40,6 +40,7 @@ QuickRegistration::QuickRegistration(const form::FormParts& parts, Loyalty& loya
     : Subsystem(parts),
       loyalty_(loyalty),
       adqClienteFidelity_(parts.services.database, "adqClienteFidelity"),
+      adqTravaCartao_(parts.services.database, "adqTravaCartao"),
       acmInsCons_(parts.services.database, "acmInsCons"),
       adqPesqCons_(parts.services.database, "adqPesqCons"),
       adqCons_(parts.services.database, "adqCons"),
@@ -208,12 +209,17 @@ void QuickRegistration::ExecutarCadastroConsumidor() {
     form_.PostText(novoCodigo, true, true);
 }
 
-// The free-card test and the insert run in one transaction, so two tills keying the same
-// card at once register it once; the second is told the card is taken.
+// The free-card test and the insert run in one transaction holding the card number, so two
+// tills keying the same card at once, even with different CPFs (rows of different codes),
+// register it once; the second waits for the first, finds the card taken and is told so.
 bool QuickRegistration::insertLoyaltyConsumer(const std::string& consumerCode) {
     bool inserted = false;
     try {
         database().transaction([&] {
+            adqTravaCartao_.close();
+            adqTravaCartao_.setParam("P_CDIDCONSUMID", controls_.lblCodCons.caption());
+            adqTravaCartao_.open();
+            adqTravaCartao_.close();
             if (!loyalty_.Vd_CartaoFidelidade()) {
                 return;
             }

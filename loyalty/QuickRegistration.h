@@ -83,6 +83,7 @@ private:
 
     Loyalty& loyalty_;
     db::Query adqClienteFidelity_;
+    db::Query adqTravaCartao_;
     db::Query acmInsCons_;
     db::Query adqPesqCons_;
     db::Query adqCons_;
