@@ -45,6 +45,7 @@ int openExclusive(const std::string& device) {
 // The device opened exclusively and set raw at speed, 8N1; -1 when either fails. Throws
 // std::invalid_argument for a speed the system does not offer.
 int openConfigured(const std::string& device, int speed) {
+    requireOfferedBaud(speed);
     const int fd = openExclusive(device);
     if (fd < 0) {
         return -1;

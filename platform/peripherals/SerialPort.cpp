@@ -55,6 +55,10 @@ bool configureRaw8N1(int fd, int baud) {
     return configureRaw(fd, speedOf(baud));
 }
 
+void requireOfferedBaud(int baud) {
+    speedOf(baud);
+}
+
 SerialPort::SerialPort(std::string device, int baud) : device_(std::move(device)) {
     const speed_t speed = speedOf(baud);
     fd_ = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

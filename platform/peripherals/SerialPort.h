@@ -12,6 +12,10 @@ namespace consumidor::platform::peripherals {
 // Throws std::invalid_argument for a baud rate the system does not offer.
 bool configureRaw8N1(int fd, int baud);
 
+// Throws std::invalid_argument for a baud rate the system does not offer; a setting that can
+// never work is said before any device is opened.
+void requireOfferedBaud(int baud);
+
 class SerialPort {
 public:
     // Opens and configures the device; throws std::runtime_error naming it when that fails,
