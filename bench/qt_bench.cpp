@@ -290,7 +290,7 @@ core::DataSet& largeList() {
 
 const platform::SearchRequest kListRequest{"Consumidores",
                                            {{"CDIDCONSUMID", "Crachá/Código Identificação"},
-                                            {"NMCONSUMIDOR", "Nome do Consumidor", 40},
+                                            {"NMCONSUMIDOR", "Nome do Consumidor", {}, true},
                                             {"NMFANTCLIE", "Cliente"},
                                             {"CDCONSUMIDOR", "Matrícula/Código"},
                                             {"NRCPFRESPCON", "Nr. Cpf"}}};

@@ -26,7 +26,7 @@ std::string maskedCpf(const std::string& cpf) {
 std::vector<SearchColumn> consumerColumns(bool withType) {
     std::vector<SearchColumn> columns = {
         {"CDIDCONSUMID", "Crachá/Código Identificação"},
-        {"NMCONSUMIDOR", "Nome do Consumidor", withType ? 40 : 0, {}, true},
+        {"NMCONSUMIDOR", "Nome do Consumidor", {}, true},
     };
     if (withType) {
         columns.push_back({"NMTIPOCONS", "Tipo Cons."});
@@ -35,7 +35,7 @@ std::vector<SearchColumn> consumerColumns(bool withType) {
     columns.push_back({"CDFILIAL", "Filial"});
     columns.push_back({"NMFILIAL", "Nome"});
     columns.push_back({"CDCONSUMIDOR", "Matrícula/Código"});
-    columns.push_back({"NRCPFRESPCON", "Nr. Cpf", 0, [](const core::DataSet& d, int row) {
+    columns.push_back({"NRCPFRESPCON", "Nr. Cpf", [](const core::DataSet& d, int row) {
                            return maskedCpf(d.cellText(row, d.fieldIndex("NRCPFRESPCON")));
                        }});
     return columns;
@@ -55,12 +55,12 @@ std::vector<SearchColumn> lookupColumns() {
 
 std::vector<SearchColumn> clientColumns() {
     return {
-        {"NRINSJURCLIE", "Código", 0,
+        {"NRINSJURCLIE", "Código",
          [](const core::DataSet& d, int row) {
              return FormatMaskText(PictPess(d.cellText(row, d.fieldIndex("IDTPIJURCLIE"))),
                                    d.cellText(row, d.fieldIndex("NRINSJURCLIE")));
          }},
-        {"NMRAZSOCCLIE", "Nome do Cliente", 50, {}, true},
+        {"NMRAZSOCCLIE", "Nome do Cliente", {}, true},
     };
 }
 

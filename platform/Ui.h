@@ -73,7 +73,6 @@ struct KeypadRequest {
 struct SearchColumn {
     std::string field;
     std::string caption;
-    int width = 0;  // in characters; 0 lets the grid decide
     // How a cell is shown when not as its stored text (a taxpayer number with its mask);
     // the dialog still returns the stored value.
     std::function<std::string(const core::DataSet&, int recNo)> displayText;

@@ -144,7 +144,7 @@ TEST_F(DialogsTest, SearchOpensOnALargeListAndPicksARow) {
     });
     const SearchRequest request{"Consumidores",
                                 {{"CDCONSUMIDOR", "Matrícula/Código"},
-                                 {"NMCONSUMIDOR", "Nome do Consumidor", 40},
+                                 {"NMCONSUMIDOR", "Nome do Consumidor"},
                                  {"MISSING", "Sem campo"}}};
     EXPECT_TRUE(ui.search(data, request));
     EXPECT_EQ(rowsListed, kLargeList);
@@ -167,7 +167,7 @@ TEST_F(DialogsTest, SearchShowsTheDisplayTextButReturnsTheStoredRow) {
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
     });
     const SearchRequest request{"Clientes",
-                                {{"NRINSJURCLIE", "Código", 0, [](const core::DataSet& d, int row) {
+                                {{"NRINSJURCLIE", "Código", [](const core::DataSet& d, int row) {
                                       return "[" + d.cellText(row, 0) + "]";
                                   }}}};
     EXPECT_TRUE(ui.search(data, request));
@@ -214,7 +214,7 @@ TEST_F(DialogsTest, SearchIsUsableByTouchAlone) {
     });
     const SearchRequest request{
         "Consumidores",
-        {{"CDCONSUMIDOR", "Código"}, {"NMCONSUMIDOR", "Nome do Consumidor", 0, {}, true}}};
+        {{"CDCONSUMIDOR", "Código"}, {"NMCONSUMIDOR", "Nome do Consumidor", {}, true}}};
     EXPECT_TRUE(ui.search(data, request));
     EXPECT_EQ(nameWidth, spare);
     EXPECT_EQ(counts, QStringList({"300 registros", "300 de 300", "0 de 300", "300 de 300"}));

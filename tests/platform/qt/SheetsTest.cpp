@@ -52,9 +52,9 @@ struct Kinds {
     core::DataSet data = consumers();
     // The search list reads its columns from the request while it is open, as QtUi's caller
     // keeps it.
-    SearchRequest search{"Consumidores",
-                         {{"CDCONSUMIDOR", "Matrícula/Código"},
-                          {"NMCONSUMIDOR", "Nome do Consumidor", 40, {}, true}}};
+    SearchRequest search{
+        "Consumidores",
+        {{"CDCONSUMIDOR", "Matrícula/Código"}, {"NMCONSUMIDOR", "Nome do Consumidor", {}, true}}};
 
     std::vector<std::pair<const char*,
                           std::function<std::unique_ptr<TouchDialog>(QWidget*, const Metrics&)>>>
