@@ -64,16 +64,6 @@ public:
         return asked;
     }
 
-    std::vector<std::string> shown() const {
-        std::vector<std::string> lines;
-        for (const auto& line : dialogs()) {
-            if (!line.starts_with("note: ")) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
-
     TestCertificate certificate;
     TlsTestServer server;
     platform::curl::CurlHttps curl;

@@ -66,16 +66,6 @@ protected:
                "' WHERE CDCONSUMIDOR = '000000000000000000321';";
     }
 
-    std::vector<std::string> shown() const {
-        std::vector<std::string> lines;
-        for (const auto& line : dialogs()) {
-            if (!line.starts_with("note: ")) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
-
     test::CentralServerFixture server;
     LateCentral late;
 };

@@ -25,21 +25,9 @@ using ::testing::ElementsAreArray;
 constexpr const char* kAna = "000000000000000001234";
 constexpr const char* kPrompt = "keypad: Senha do Consumidor: Informe a senha do consumidor";
 
-// The dialogs shown, without the scripted UI's own notes.
-std::vector<std::string> shownDialogs(const std::vector<std::string>& lines) {
-    std::vector<std::string> shown;
-    for (const auto& line : lines) {
-        if (!line.starts_with("note: ")) {
-            shown.push_back(line);
-        }
-    }
-    return shown;
-}
-
 class DoublesFixture : public test::FormFixture {
 protected:
     DoublesFixture() { sql(test::testDataText("identification.sql")); }
-    std::vector<std::string> shown() const { return shownDialogs(dialogs()); }
 };
 
 // ---- Badges decoded through the reader library --------------------------------------------

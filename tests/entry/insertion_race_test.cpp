@@ -97,17 +97,6 @@ protected:
         };
     }
 
-    // The dialogs shown, without the scripted UI's own notes.
-    std::vector<std::string> shown() const {
-        std::vector<std::string> lines;
-        for (const auto& line : dialogs()) {
-            if (!line.starts_with("note: ")) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
-
     long long rowsNamed(const std::string& name) {
         return central_->db()
             .connection()

@@ -143,6 +143,17 @@ protected:
         return lines;
     }
 
+    // The dialogs shown, without the scripted UI's own notes.
+    std::vector<std::string> shown() const {
+        std::vector<std::string> lines;
+        for (const auto& line : dialogs()) {
+            if (!line.starts_with("note: ")) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
     TempDir home;
     TerminalParameters params;
     ClientTable clients;
