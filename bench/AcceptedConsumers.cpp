@@ -4,16 +4,19 @@ namespace consumidor::bench {
 
 namespace {
 
-core::DataSet openConsumer(db::Database& db, const std::string& alsoWhere) {
+// Badges stored without leading zeros, so that the typed badge is found as it stands.
+constexpr const char* kUnpaddedBadge = "CONSUMIDOR.CDIDCONSUMID NOT LIKE '0%'";
+
+core::DataSet openConsumer(db::Database& db, const std::string& where) {
     return db.connection().query(
         "SELECT CONSUMIDOR.CDIDCONSUMID, CONSUMIDOR.CDCARTAOMIFARE FROM CONSUMIDOR "
         "JOIN CLIENFILIAL ON CLIENFILIAL.CDCLIENTE = CONSUMIDOR.CDCLIENTE "
         " AND CLIENFILIAL.CDFILIAL = '0001' AND CLIENFILIAL.IDPERMVENDAKVO = 'S' "
         "JOIN TIPOCONS ON TIPOCONS.CDTIPOCONS = CONSUMIDOR.CDTIPOCONS "
         " AND TIPOCONS.IDSOLSENHCONS = 'N' "
-        "WHERE CONSUMIDOR.IDSITCONSUMI = '1' AND CONSUMIDOR.CDIDCONSUMID NOT LIKE '0%' "
-        "  AND CONSUMIDOR.CDCONSUMIDOR >= '000000000000000500000'" +
-            (alsoWhere.empty() ? std::string() : " AND " + alsoWhere) + " LIMIT 1",
+        "WHERE CONSUMIDOR.IDSITCONSUMI = '1' "
+        "  AND CONSUMIDOR.CDCONSUMIDOR >= '000000000000000500000' AND " +
+            where + " LIMIT 1",
         {});
 }
 
@@ -39,12 +42,26 @@ ClientTable clientsOf(db::Database& db) {
     return table;
 }
 
-std::string openBadge(db::Database& db, const std::string& alsoWhere) {
-    return firstOf(openConsumer(db, alsoWhere), "CDIDCONSUMID");
+std::string openBadge(db::Database& db) {
+    return firstOf(openConsumer(db, kUnpaddedBadge), "CDIDCONSUMID");
 }
 
 std::string openCard(db::Database& db) {
-    return firstOf(openConsumer(db, "CONSUMIDOR.CDCARTAOMIFARE IS NOT NULL"), "CDCARTAOMIFARE");
+    return firstOf(openConsumer(db, std::string(kUnpaddedBadge) +
+                                        " AND CONSUMIDOR.CDCARTAOMIFARE IS NOT NULL"),
+                   "CDCARTAOMIFARE");
+}
+
+std::string openLoyaltyCard(db::Database& db) {
+    return firstOf(openConsumer(db,
+                                "length(CONSUMIDOR.CDIDCONSUMID) = 10 "
+                                "AND CONSUMIDOR.CDIDCONSUMID LIKE '0%' "
+                                "AND CONSUMIDOR.DTBLOQUEIO IS NULL "
+                                "AND CONSUMIDOR.DTATIVACAO IS NOT NULL "
+                                "AND EXISTS (SELECT 1 FROM MOVBENEFICIOCTR "
+                                "  WHERE MOVBENEFICIOCTR.CDCLIENTE = CONSUMIDOR.CDCLIENTE "
+                                "    AND MOVBENEFICIOCTR.CDCONSUMIDOR = CONSUMIDOR.CDCONSUMIDOR)"),
+                   "CDIDCONSUMID");
 }
 
 }  // namespace consumidor::bench

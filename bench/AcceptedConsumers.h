@@ -14,10 +14,14 @@ namespace consumidor::bench {
 ClientTable clientsOf(db::Database& db);
 
 // The badge (CDIDCONSUMID, stored without leading zeros) of such a consumer in the middle of
-// the table. `alsoWhere`, when given, is one more condition on CONSUMIDOR the consumer meets.
-std::string openBadge(db::Database& db, const std::string& alsoWhere = "");
+// the table.
+std::string openBadge(db::Database& db);
 
 // The contactless card (CDCARTAOMIFARE) of such a consumer.
 std::string openCard(db::Database& db);
+
+// The loyalty card (CDIDCONSUMID, ten digits with its leading zeros) of such a consumer holding
+// benefits, activated and not blocked: the card check shows its benefit panel without a notice.
+std::string openLoyaltyCard(db::Database& db);
 
 }  // namespace consumidor::bench

@@ -1,24 +1,30 @@
 // form_bench: the consumer form driven as a till drives it, on generated central databases
 // (SQLite): a badge typed and confirmed until the consumer is accepted, a code that matches
-// nobody through the whole lookup chain, and the consumer search list opened over 300,000
-// consumers. Each figure comes with its ratio to one indexed point query of the same run
-// ("ratio"); the list also reports the memory it added, anonymous ("anon_MiB") and mapped
-// file pages ("file_MiB"), beside a full scan
-// of the consumer table. With CONSUMIDOR_BENCH_POSTGRES set to an ODBC connection string, the
-// Enter benchmarks run on PostgreSQL as well, and again (with the search button) behind a
-// proxy on loopback that delays each round trip by 1 ms and by 20 ms, with the number of round
-// trips each flow makes ("round_trips").
+// nobody through the whole lookup chain, a loyalty card at a branch with a campaign until its
+// benefit panel is shown, and the consumer search list opened over 300,000 consumers. Each
+// figure comes with its ratio to one indexed point query of the same run ("ratio"); the list
+// also reports the memory it added, anonymous ("anon_MiB") and mapped file pages
+// ("file_MiB"), beside a full scan of the consumer table. With CONSUMIDOR_BENCH_POSTGRES set
+// to an ODBC connection string, the Enter benchmarks run on PostgreSQL as well, and again
+// (with the loyalty card and the search button) behind a proxy on loopback that delays each
+// round trip by 1 ms and by 20 ms, with the number of round trips each flow makes
+// ("round_trips").
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/AcceptedConsumers.h"
 #include "bench/BenchCentral.h"
@@ -64,11 +70,14 @@ Resident residentMemory() {
     return resident;
 }
 
+// Whether the till's branch checks loyalty cards (IDCONSCAMPFIDEL).
+enum class Campaign { Off, On };
+
 // A till on a generated database: its home (parameter file, logs), the scripted UI and the
 // package, with the form created and set up by one call that the script leaves at once.
 class Till {
 public:
-    Till(BenchCentral central, long long consumers)
+    Till(BenchCentral central, long long consumers, Campaign campaign = Campaign::Off)
         : central_(std::move(central)),
           samples_(sampleConsumers(*central_.db, consumers)),
           pointQuery_(*central_.db, samples_.regular),
@@ -84,7 +93,7 @@ public:
         params.IDHABCPFPINPAD = "N";
         params.IDIMPMERCBOCA = "S";
         params.IDPERCADCONSFCXA = "N";
-        params.IDCONSCAMPFIDEL = "N";
+        params.IDCONSCAMPFIDEL = campaign == Campaign::On ? "S" : "N";
         db::saveDataPacket(form::toParameterFile(params), home_ / form::kParameterFileName);
         clients_ = clientsOf(*central_.db);
         till_ =
@@ -108,6 +117,7 @@ public:
     }
 
     TfrmInfConsumidor& form() { return *form_; }
+    platform::Ui& ui() { return ui_; }
     PointQuery& pointQuery() { return pointQuery_; }
     const SampleConsumers& samples() const { return samples_; }
     db::Database& db() { return *central_.db; }
@@ -128,6 +138,11 @@ private:
 
 Till& millionTill() {
     static Till till(sqliteCentral(CONSUMIDOR_BENCH_DATA, 1'000'000), 1'000'000);
+    return till;
+}
+
+Till& millionLoyaltyTill() {
+    static Till till(sqliteCentral(CONSUMIDOR_BENCH_DATA, 1'000'000), 1'000'000, Campaign::On);
     return till;
 }
 
@@ -166,8 +181,67 @@ void typedBadge(benchmark::State& state, Till& till, const std::string& code, bo
     state.counters["ratio"] = timer.nanosPer(state.iterations()) / till.pointQuery().nanosPerRun();
 }
 
-// The point query and Enter on a million consumers, on the till a getter opens on first use.
-void registerEnterBenchmarks(const std::string& suffix, Till& (*till)()) {
+// Watches for the benefit panel from a timer on the form's clock, which the panel's wait lets
+// run: notes when the panel came up and confirms it, so that the card's consumer is accepted
+// and the next Enter starts from an empty entry.
+class BenefitPanelWatch {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit BenefitPanelWatch(Till& till)
+        : till_(till),
+          timer_(
+              till.ui().startTimer(std::chrono::milliseconds{1}, [this] { confirmWhenShown(); })) {}
+    ~BenefitPanelWatch() { till_.ui().stopTimer(timer_); }
+    BenefitPanelWatch(const BenefitPanelWatch&) = delete;
+    BenefitPanelWatch& operator=(const BenefitPanelWatch&) = delete;
+
+    void reset() { shownAt_.reset(); }
+    const std::optional<Clock::time_point>& shownAt() const { return shownAt_; }
+
+private:
+    void confirmWhenShown() {
+        if (!shownAt_ && till_.form().controls()["pnlMecanicaBen"].visible()) {
+            shownAt_ = Clock::now();
+            till_.form().click("sbtContinuar");
+        }
+    }
+
+    Till& till_;
+    platform::TimerId timer_;
+    std::optional<Clock::time_point> shownAt_;
+};
+
+// Enter on a loyalty card at a branch with a campaign until its benefit panel is shown: the
+// consumer's lookups and validation, then the card check's statements. Each round is timed
+// from the key to the panel; the median of the rounds ("median_us") is what an operator meets.
+void enterToBenefitPanel(benchmark::State& state, Till& till) {
+    const std::string card = openLoyaltyCard(till.db());
+    BenefitPanelWatch watch(till);
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        watch.reset();
+        const auto pressed = BenefitPanelWatch::Clock::now();
+        if (!enterCode(till.form(), card) || !watch.shownAt()) {
+            state.SkipWithError("the benefit panel was not shown and confirmed");
+            break;
+        }
+        const std::chrono::duration<double> elapsed = *watch.shownAt() - pressed;
+        state.SetIterationTime(elapsed.count());
+        seconds.push_back(elapsed.count());
+    }
+    if (seconds.empty()) {
+        return;
+    }
+    const auto middle = seconds.begin() + static_cast<std::ptrdiff_t>(seconds.size() / 2);
+    std::nth_element(seconds.begin(), middle, seconds.end());
+    state.counters["median_us"] = *middle * 1e6;
+    state.counters["ratio"] = *middle * 1e9 / till.pointQuery().nanosPerRun();
+}
+
+// The point query, Enter and the loyalty card on a million consumers, on the tills getters
+// open on first use.
+void registerEnterBenchmarks(const std::string& suffix, Till& (*till)(), Till& (*loyaltyTill)()) {
     benchmark::RegisterBenchmark(("BM_PointQuery_1M" + suffix).c_str(),
                                  [till](benchmark::State& state) { pointQuery(state, till()); });
     benchmark::RegisterBenchmark(("BM_EnterAcceptsTypedBadge_1M" + suffix).c_str(),
@@ -178,6 +252,10 @@ void registerEnterBenchmarks(const std::string& suffix, Till& (*till)()) {
     benchmark::RegisterBenchmark(
         ("BM_EnterNotFoundThroughTheChain_1M" + suffix).c_str(),
         [till](benchmark::State& state) { typedBadge(state, till(), "NINGUEM42", false); });
+    benchmark::RegisterBenchmark(
+        ("BM_EnterToBenefitPanel_1M" + suffix).c_str(),
+        [loyaltyTill](benchmark::State& state) { enterToBenefitPanel(state, loyaltyTill()); })
+        ->UseManualTime();
 }
 
 const char* postgresServer() {
@@ -187,6 +265,11 @@ const char* postgresServer() {
 
 Till& postgresMillionTill() {
     static Till till(postgresCentral(postgresServer(), 1'000'000), 1'000'000);
+    return till;
+}
+
+Till& postgresMillionLoyaltyTill() {
+    static Till till(postgresCentral(postgresServer(), 1'000'000), 1'000'000, Campaign::On);
     return till;
 }
 
@@ -236,16 +319,22 @@ BENCHMARK(BM_PointQuery_300k);
 BENCHMARK(BM_FullScanOfConsumers_300k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchListOpens_300k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A till on PostgreSQL behind a proxy that delays each round trip.
+// A till on PostgreSQL behind a proxy that delays each round trip. With the campaign on, its
+// badge is a loyalty card whose benefit panel is confirmed as soon as it shows.
 struct DistantTill {
-    DistantTill(const std::string& server, std::chrono::microseconds roundTrip)
+    DistantTill(const std::string& server, std::chrono::microseconds roundTrip, Campaign campaign)
         : proxy(portOf(server), roundTrip),
-          till(postgresCentral(throughProxy(server, proxy.port()), 1'000'000), 1'000'000),
-          badge(openBadge(till.db())) {}
+          till(postgresCentral(throughProxy(server, proxy.port()), 1'000'000), 1'000'000, campaign),
+          badge(campaign == Campaign::On ? openLoyaltyCard(till.db()) : openBadge(till.db())) {
+        if (campaign == Campaign::On) {
+            panelWatch.emplace(till);
+        }
+    }
 
     DelayProxy proxy;
     Till till;
     std::string badge;  // one a till accepts
+    std::optional<BenefitPanelWatch> panelWatch;
 };
 
 // A flow of the form through the delaying proxy, with the round trips it made per run.
@@ -270,6 +359,11 @@ bool acceptsBadge(DistantTill& distant) {
     return enterCode(distant.till.form(), distant.badge);
 }
 
+bool acceptsLoyaltyCard(DistantTill& distant) {
+    distant.panelWatch->reset();
+    return enterCode(distant.till.form(), distant.badge) && distant.panelWatch->shownAt();
+}
+
 bool findsNobody(DistantTill& distant) {
     return !enterCode(distant.till.form(), "NINGUEM42");
 }
@@ -281,25 +375,34 @@ bool pressesSearch(DistantTill& distant) {
     return true;
 }
 
-// Enter and the search button at round trips of 1 ms and 20 ms.
+// A flow the distant benchmarks run, on a till with or without the loyalty campaign.
+struct DistantFlow {
+    const char* name;
+    bool (*run)(DistantTill&);
+    Campaign campaign;
+};
+
+// Enter, the loyalty card and the search button at round trips of 1 ms and 20 ms.
 void registerDistantBenchmarks(const std::string& server) {
-    static std::map<int, std::unique_ptr<DistantTill>> tills;
+    static std::map<std::pair<int, Campaign>, std::unique_ptr<DistantTill>> tills;
     for (int milliseconds : {1, 20}) {
-        auto distant = [server, milliseconds]() -> DistantTill& {
-            auto& till = tills[milliseconds];
-            if (!till) {
-                till =
-                    std::make_unique<DistantTill>(server, std::chrono::milliseconds{milliseconds});
-            }
-            return *till;
-        };
         const std::string suffix = "_postgresql_rtt" + std::to_string(milliseconds) + "ms";
-        for (const auto& [name, flow] : {std::pair{"BM_EnterAcceptsTypedBadge", &acceptsBadge},
-                                         std::pair{"BM_EnterNotFound", &findsNobody},
-                                         std::pair{"BM_SearchButton", &pressesSearch}}) {
-            benchmark::RegisterBenchmark((name + suffix).c_str(),
-                                         [distant, flow = flow](benchmark::State& state) {
-                                             distantFlow(state, distant(), flow);
+        for (const DistantFlow& flow :
+             {DistantFlow{"BM_EnterAcceptsTypedBadge", &acceptsBadge, Campaign::Off},
+              DistantFlow{"BM_EnterNotFound", &findsNobody, Campaign::Off},
+              DistantFlow{"BM_LoyaltyCardToBenefitPanel", &acceptsLoyaltyCard, Campaign::On},
+              DistantFlow{"BM_SearchButton", &pressesSearch, Campaign::Off}}) {
+            auto distant = [server, milliseconds, campaign = flow.campaign]() -> DistantTill& {
+                auto& till = tills[{milliseconds, campaign}];
+                if (!till) {
+                    till = std::make_unique<DistantTill>(
+                        server, std::chrono::milliseconds{milliseconds}, campaign);
+                }
+                return *till;
+            };
+            benchmark::RegisterBenchmark((flow.name + suffix).c_str(),
+                                         [distant, run = flow.run](benchmark::State& state) {
+                                             distantFlow(state, distant(), run);
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
@@ -312,9 +415,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;
     }
-    registerEnterBenchmarks("", millionTill);
+    registerEnterBenchmarks("", millionTill, millionLoyaltyTill);
     if (postgresServer() != nullptr) {
-        registerEnterBenchmarks("_postgresql", postgresMillionTill);
+        registerEnterBenchmarks("_postgresql", postgresMillionTill, postgresMillionLoyaltyTill);
         registerDistantBenchmarks(postgresServer());
     }
     benchmark::RunSpecifiedBenchmarks();
