@@ -48,10 +48,17 @@ start_x() {
         sleep 0.1
     done
     export DISPLAY=":$(head -1 "$work/display")"
+    local answered=""
     for _ in $(seq 1 100); do
-        xdotool getmouselocation >/dev/null 2>&1 && break
+        xdotool getmouselocation >/dev/null 2>&1 && answered=yes && break
         sleep 0.1
     done
+    if [ -z "$answered" ]; then
+        echo "Xvfb on display $DISPLAY does not answer; its log:" >&2
+        cat "$work/xvfb.log" >&2
+        ls -la /tmp/.X11-unix >&2
+        return 1
+    fi
     if [ -n "$wm" ]; then
         "$wm" >"$work/wm.log" 2>&1 &
         manager=$!
