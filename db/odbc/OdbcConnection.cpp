@@ -164,6 +164,37 @@ DataSet OdbcConnection::query(const std::string& sql, const Params& params) {
     return rows;
 }
 
+class OdbcConnection::Cursor : public RowCursor {
+public:
+    Cursor(OdbcConnection& connection, const std::string& sql, const Params& params)
+        : connection_(connection),
+          statement_(std::make_unique<OdbcStatement>(connection.connection_, sql,
+                                                     connection.statementTimeout_)) {
+        statement_->start(params);
+        result_ = std::make_unique<ResultCursor>(statement_->handle(), statement_->fetchAbility());
+        fields_ = result_->fields();
+        restoreNameCase(connection.dialect_, fields_);
+    }
+
+    const std::vector<FieldDef>& fields() const override { return fields_; }
+    bool fetch(DataSet& into, std::size_t maxRows) override {
+        return connection_.noticingLostConnection([&] { return result_->fetch(into, maxRows); });
+    }
+
+private:
+    OdbcConnection& connection_;
+    std::unique_ptr<OdbcStatement> statement_;
+    std::unique_ptr<ResultCursor> result_;  // reads from statement_, so declared after it
+    std::vector<FieldDef> fields_;
+};
+
+std::unique_ptr<RowCursor> OdbcConnection::openCursor(const std::string& sql,
+                                                      const Params& params) {
+    return noticingLostConnection([&]() -> std::unique_ptr<RowCursor> {
+        return std::make_unique<Cursor>(*this, sql, params);
+    });
+}
+
 long long OdbcConnection::execute(const std::string& sql, const Params& params) {
     return noticingLostConnection([&] { return prepared(sql).execute(params); });
 }

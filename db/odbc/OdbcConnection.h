@@ -46,6 +46,9 @@ public:
 
     Dialect dialect() const override { return dialect_; }
     DataSet query(const std::string& sql, const Params& params) override;
+    // The cursor runs on a statement of its own, closed when the cursor goes; the cursor must
+    // not outlive the connection.
+    std::unique_ptr<RowCursor> openCursor(const std::string& sql, const Params& params) override;
     long long execute(const std::string& sql, const Params& params) override;
     // ISO date-times, UTF-8 text and the standard null and quoting rules, per server.
     void applySessionSettings() override;
@@ -59,6 +62,8 @@ public:
     void executeScript(std::string_view sql);
 
 private:
+    class Cursor;
+
     template <class Action>
     auto noticingLostConnection(Action action);
     bool serverReportsDead() const;
