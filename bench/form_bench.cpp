@@ -291,18 +291,18 @@ void registerListBenchmarks(const std::string& suffix, Till& (*branch)(), Till& 
                  {"_EveryRow", ListRead::EveryRow},
                  {"_before", ListRead::Before}};
     for (const auto& r : reads) {
-        benchmark::RegisterBenchmark(
-            ("BM_SearchList_300k" + std::string(r.name) + suffix).c_str(),
-            [branch, branchList, read = r.read](benchmark::State& state) {
-                readList(state, branch().db(), "adqCons", branchList, read);
-            })
+        benchmark::RegisterBenchmark(("BM_SearchList_300k" + std::string(r.name) + suffix).c_str(),
+                                     [branch, branchList, read = r.read](benchmark::State& state) {
+                                         readList(state, branch().db(), "adqCons", branchList,
+                                                  read);
+                                     })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
-        benchmark::RegisterBenchmark(
-            ("BM_InitialsMA_1M" + std::string(r.name) + suffix).c_str(),
-            [large, initialsMA, read = r.read](benchmark::State& state) {
-                readList(state, large().db(), "adqConsIniciais", initialsMA, read);
-            })
+        benchmark::RegisterBenchmark(("BM_InitialsMA_1M" + std::string(r.name) + suffix).c_str(),
+                                     [large, initialsMA, read = r.read](benchmark::State& state) {
+                                         readList(state, large().db(), "adqConsIniciais",
+                                                  initialsMA, read);
+                                     })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }

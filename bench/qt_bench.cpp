@@ -4,8 +4,8 @@
 // search list's first paint over 300,000 rows and one pass of its type-to-filter, and the
 // search button over a generated database of 300,000 consumers until the grid is painted and
 // until the whole list is in (the list reads it while idle), beside the list as it opened
-// before: every column of every consumer read whole, then the grid. Beside them, the baseline of the same run: an empty window shown until it paints ("ratio"
-// divides by it).
+// before: every column of every consumer read whole, then the grid. Beside them, the baseline of
+// the same run: an empty window shown until it paints ("ratio" divides by it).
 
 #include <benchmark/benchmark.h>
 
@@ -398,9 +398,9 @@ void BM_SearchRealRows300k_FirstPaint_before(benchmark::State& state) {
     till.open();
     double totalNanos = 0;
     for (auto _ : state) {
-        totalNanos += std::chrono::duration<double, std::nano>(
-                          till.wholeRowsBeforeUntilGridPainted())
-                          .count();
+        totalNanos +=
+            std::chrono::duration<double, std::nano>(till.wholeRowsBeforeUntilGridPainted())
+                .count();
     }
     report(state, totalNanos / static_cast<double>(state.iterations()));
 }
@@ -425,9 +425,7 @@ BENCHMARK(BM_Search300k_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5
 BENCHMARK(BM_Search300k_FilterPass)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SearchRealRows300k_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SearchRealRows300k_WholeListRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SearchRealRows300k_FirstPaint_before)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_SearchRealRows300k_FirstPaint_before)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
