@@ -63,20 +63,24 @@ public:
 
 private:
     class Cursor;
+    class ServerCursor;
 
     template <class Action>
     auto noticingLostConnection(Action action);
     bool serverReportsDead() const;
     OdbcStatement& prepared(const std::string& sql);
     void executeDirect(std::string_view sql);
+    DataSet queryDirect(const std::string& sql);
     void endTransaction(short completion);
     void setAutocommit(bool on);
+    bool autocommit() const;
 
     OdbcHandle environment_;
     OdbcHandle connection_;  // disconnects when it goes
     Dialect dialect_ = Dialect::PostgreSQL;
     std::chrono::seconds statementTimeout_;
     bool broken_ = false;
+    unsigned cursorsOpened_ = 0;  // names each server cursor apart
     // Declared after the connection: it stops watching before the session disconnects.
     // None when the session's socket could not be told apart (a local socket, say).
     std::unique_ptr<SessionWatchdog> watchdog_;

@@ -333,7 +333,8 @@ TEST_P(ConsumerLookupTest, ConsumerRowsHaveTheirColumnsInOrder) {
 
 // The search list's statements return their full statement's consumers with the grid's
 // columns and the key only; read a page at a time, with another lookup run between pages (as
-// a list left open while the form works), they return the same rows as read whole.
+// a list left open while the form works), they return the same rows as read whole; on
+// PostgreSQL they come through a cursor of the server.
 TEST_P(ConsumerLookupTest, ListStatementsReturnTheirSearchsRowsNarrowedAndPaged) {
     const std::vector<std::string> listColumns = {"CDCLIENTE",    "CDCONSUMIDOR", "NMCONSUMIDOR",
                                                   "CDIDCONSUMID", "NRCPFRESPCON", "NMFANTCLIE",
@@ -380,7 +381,8 @@ TEST_P(ConsumerLookupTest, ListStatementsReturnTheirSearchsRowsNarrowedAndPaged)
             keys.push_back(paged.fieldByName("CDCLIENTE").asString() + "/" +
                            paged.fieldByName("CDCONSUMIDOR").asString());
         }
-        EXPECT_THAT(keys, ElementsAreArray(found(c.list, c.bindings)));
+        // The statements set no order: a server may read a cursor's rows in another one.
+        EXPECT_THAT(keys, UnorderedElementsAreArray(found(c.list, c.bindings)));
     }
 }
 
