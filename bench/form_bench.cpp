@@ -4,7 +4,10 @@
 // benefit panel is shown, and the consumer search list opened over 300,000 consumers. Each
 // figure comes with its ratio to one indexed point query of the same run ("ratio"); the list
 // also reports the memory it added, anonymous ("anon_MiB") and mapped file pages
-// ("file_MiB"), beside a full scan of the consumer table. With CONSUMIDOR_BENCH_POSTGRES set
+// ("file_MiB"), beside a full scan of the consumer table. The list's statements are also run
+// as the form runs them (its first page, then every row) beside the whole-row statements the
+// list used before, read whole ("_before"), with the heap each holds ("heap_MiB"): over
+// 300,000 consumers and for the initials "MA" at a million. With CONSUMIDOR_BENCH_POSTGRES set
 // to an ODBC connection string, the Enter benchmarks run on PostgreSQL as well, and again
 // (with the loyalty card and the search button) behind a proxy on loopback that delays each
 // round trip by 1 ms and by 20 ms, with the number of round trips each flow makes
@@ -12,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -313,6 +317,85 @@ void BM_SearchListOpens_300k(benchmark::State& state) {
     state.counters["file_MiB"] = added.file / mebibyte;
 }
 
+// How a list statement is read: its first page as the list opens, every row a page at a time
+// as the list reads the rest, or every row at once as the list read them before.
+enum class ListRead { FirstPage, EveryRow, Before };
+
+double heapInUse() {
+    return static_cast<double>(mallinfo2().uordblks);
+}
+
+// The list's statement (its narrow projection, or the whole-row one for "before") with the
+// form's bindings; the rows it holds and the heap they take.
+void readList(benchmark::State& state, db::Database& db, const std::string& statement,
+              const db::Params& bindings, ListRead read) {
+    const std::string name = read == ListRead::Before ? statement : statement + "Lista";
+    double heap = 0;
+    int rows = 0;
+    LoopTimer timer;
+    for (auto _ : state) {
+        const double before = heapInUse();
+        db::Query list(db, name);
+        for (const auto& [parameter, value] : bindings) {
+            list.setParam(parameter, value);
+        }
+        if (read == ListRead::Before) {
+            list.open();
+        } else {
+            list.openPaged(platform::kSearchPageRows);
+        }
+        while (read == ListRead::EveryRow && list.fetchMore(platform::kSearchPageRows)) {
+        }
+        heap = std::max(heap, heapInUse() - before);
+        rows = list.recordCount();
+    }
+    state.counters["rows"] = rows;
+    state.counters["heap_MiB"] = heap / (1024.0 * 1024.0);
+    state.counters["ms"] = timer.nanosPer(state.iterations()) / 1e6;
+}
+
+// The list of the whole branch (adqCons) and the initials "MA" (adqConsIniciais, a large base),
+// each read in the three ways, on the till a getter opens on first use.
+void registerListBenchmarks(const std::string& suffix, Till& (*branch)(), Till& (*large)()) {
+    const db::Params branchList = {{"P_CDFILIAL", std::string("0001")},
+                                   {"P_CDCONSUMIDOR", std::string()},
+                                   {"P_TCDCONSUMIDOR", std::string("T")},
+                                   {"P_CDCLIENTE", std::string()},
+                                   {"P_TCDCLIENTE", std::string("T")}};
+    const db::Params initialsMA = {{"P_CDFILIAL", std::string("0001")},
+                                   {"P_CDCONSUMIDOR", std::string("MA")},
+                                   {"P_CDCLIENTE", std::string()},
+                                   {"P_TCDCLIENTE", std::string("T")},
+                                   {"P_IDSITCONSUMI", std::string("T")}};
+    const struct {
+        const char* name;
+        ListRead read;
+    } reads[] = {{"_FirstPage", ListRead::FirstPage},
+                 {"_EveryRow", ListRead::EveryRow},
+                 {"_before", ListRead::Before}};
+    for (const auto& r : reads) {
+        benchmark::RegisterBenchmark(("BM_SearchList_300k" + std::string(r.name) + suffix).c_str(),
+                                     [branch, branchList, read = r.read](benchmark::State& state) {
+                                         readList(state, branch().db(), "adqCons", branchList,
+                                                  read);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark(("BM_InitialsMA_1M" + std::string(r.name) + suffix).c_str(),
+                                     [large, initialsMA, read = r.read](benchmark::State& state) {
+                                         readList(state, large().db(), "adqConsIniciais",
+                                                  initialsMA, read);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+}
+
+Till& postgresListTill() {
+    static Till till(postgresCentral(postgresServer(), 300'000), 300'000);
+    return till;
+}
+
 }  // namespace
 
 BENCHMARK(BM_PointQuery_300k);
@@ -416,8 +499,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     registerEnterBenchmarks("", millionTill, millionLoyaltyTill);
+    registerListBenchmarks("", listTill, millionTill);
     if (postgresServer() != nullptr) {
         registerEnterBenchmarks("_postgresql", postgresMillionTill, postgresMillionLoyaltyTill);
+        registerListBenchmarks("_postgresql", postgresListTill, postgresMillionTill);
         registerDistantBenchmarks(postgresServer());
     }
     benchmark::RunSpecifiedBenchmarks();

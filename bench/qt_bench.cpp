@@ -2,9 +2,10 @@
 // interface, the package and the form made anew; the QApplication too, for the process's
 // first) to the form's first paint; from a later call of the same form to its paint; the
 // search list's first paint over 300,000 rows and one pass of its type-to-filter, and the
-// search button over a generated database of 300,000 consumers until the grid is painted.
-// Beside them, the baseline of the same run: an empty window shown until it paints ("ratio"
-// divides by it).
+// search button over a generated database of 300,000 consumers until the grid is painted and
+// until the whole list is in (the list reads it while idle), beside the list as it opened
+// before: every column of every consumer read whole, then the grid. Beside them, the baseline of
+// the same run: an empty window shown until it paints ("ratio" divides by it).
 
 #include <benchmark/benchmark.h>
 
@@ -16,11 +17,13 @@
 #include <string>
 
 #include <QApplication>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 
 #include "bench/BenchCentral.h"
 #include "bench/LoopTimer.h"
+#include "db/Query.h"
 #include "db/StatementText.h"
 #include "db/datapacket/DataPacket.h"
 #include "db/sqlite/SqliteConnection.h"
@@ -181,6 +184,64 @@ public:
         return gridPainted - pressed;
     }
 
+    // The same press, until the list has read its last row: the whole list is navigable.
+    Clock::duration searchUntilWholeListRead() {
+        Clock::time_point pressed;
+        Clock::time_point read;
+        QTimer poll;
+        const PaintWatch grid(isSearchGrid, [&] {
+            auto* table = QApplication::activeModalWidget()->findChild<QTableView*>("table");
+            QObject::connect(&poll, &QTimer::timeout, [&, table] {
+                if (!table->model()->canFetchMore({})) {
+                    poll.stop();
+                    read = Clock::now();
+                    QApplication::activeModalWidget()->close();
+                }
+            });
+            poll.start(1);
+        });
+        const PaintWatch form(inFormWindow, [&] {
+            pressed = Clock::now();
+            form_->click("tcbPesquisa");
+            form_->click("sbtcancelar");
+        });
+        std::array<std::string, kOutputCount> outputs;
+        std::array<std::string*, kOutputCount> out;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] = &outputs[i];
+        }
+        till_->package().PesqConsumidor({"VENDA", &clients_, "", "1", "", ""}, out);
+        return read - pressed;
+    }
+
+    // The list as it opened before: adqCons read whole, every column of every consumer of
+    // the branch, then the grid over it until painted.
+    Clock::duration wholeRowsBeforeUntilGridPainted() {
+        Clock::time_point painted;
+        const PaintWatch grid(isSearchGrid, [&] {
+            painted = Clock::now();
+            QApplication::activeModalWidget()->close();
+        });
+        const auto start = Clock::now();
+        db::Query list(*db_, "adqCons");
+        list.setParam("P_CDFILIAL", std::string("0001"));
+        list.setParam("P_CDCONSUMIDOR", std::string());
+        list.setParam("P_TCDCONSUMIDOR", std::string("T"));
+        list.setParam("P_CDCLIENTE", std::string());
+        list.setParam("P_TCDCLIENTE", std::string("T"));
+        list.open();
+        ui_->search(list, {"Consumidor",
+                           {{"CDIDCONSUMID", "Crachá/Código Identificação"},
+                            {"NMCONSUMIDOR", "Nome do Consumidor", {}, true},
+                            {"NMTIPOCONS", "Tipo Cons."},
+                            {"NMFANTCLIE", "Cliente"},
+                            {"CDFILIAL", "Filial"},
+                            {"NMFILIAL", "Nome"},
+                            {"CDCONSUMIDOR", "Matrícula/Código"},
+                            {"NRCPFRESPCON", "Nr. Cpf"}}});
+        return painted - start;
+    }
+
     platform::qt::QtUi& ui() { return *ui_; }
 
 private:
@@ -320,6 +381,30 @@ void BM_SearchRealRows300k_FirstPaint(benchmark::State& state) {
     report(state, totalNanos / static_cast<double>(state.iterations()));
 }
 
+// The same press until the list has read every row, and the list as it opened before.
+void BM_SearchRealRows300k_WholeListRead(benchmark::State& state) {
+    Till till(bench::sqliteCentralFile(CONSUMIDOR_BENCH_DATA, kLargeList));
+    till.open();
+    double totalNanos = 0;
+    for (auto _ : state) {
+        totalNanos +=
+            std::chrono::duration<double, std::nano>(till.searchUntilWholeListRead()).count();
+    }
+    report(state, totalNanos / static_cast<double>(state.iterations()));
+}
+
+void BM_SearchRealRows300k_FirstPaint_before(benchmark::State& state) {
+    Till till(bench::sqliteCentralFile(CONSUMIDOR_BENCH_DATA, kLargeList));
+    till.open();
+    double totalNanos = 0;
+    for (auto _ : state) {
+        totalNanos +=
+            std::chrono::duration<double, std::nano>(till.wholeRowsBeforeUntilGridPainted())
+                .count();
+    }
+    report(state, totalNanos / static_cast<double>(state.iterations()));
+}
+
 // One pass of the type-to-filter over 300,000 rows, the first character typed (no earlier
 // answer to narrow).
 void BM_Search300k_FilterPass(benchmark::State& state) {
@@ -339,6 +424,8 @@ BENCHMARK(BM_LaterCall_FormPainted)->Unit(benchmark::kMillisecond)->Iterations(2
 BENCHMARK(BM_Search300k_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Search300k_FilterPass)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SearchRealRows300k_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SearchRealRows300k_WholeListRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SearchRealRows300k_FirstPaint_before)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

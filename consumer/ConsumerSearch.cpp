@@ -23,9 +23,9 @@ constexpr std::size_t kInitialsAnswer = 7;
 ConsumerSearch::ConsumerSearch(const form::FormParts& parts)
     : Subsystem(parts),
       adqQtdeCons_(parts.services.database, "adqQtdeCons"),
-      adqCons_(parts.services.database, "adqCons"),
-      adqConsAt_(parts.services.database, "adqConsAt"),
-      adqConsIniciais_(parts.services.database, "adqConsIniciais") {}
+      adqCons_(parts.services.database, "adqConsLista"),
+      adqConsAt_(parts.services.database, "adqConsAtLista"),
+      adqConsIniciais_(parts.services.database, "adqConsIniciaisLista") {}
 
 bool ConsumerSearch::Vd_GrandeQtdeCons() {
     try {
@@ -94,7 +94,7 @@ db::Query* ConsumerSearch::openByInitials(const std::string& clientOrAll) {
     adqConsIniciais_.setParam("P_CDCONSUMIDOR", initials);
     form::bindChosenClient(adqConsIniciais_, call_);
     adqConsIniciais_.setParam("P_IDSITCONSUMI", call_.stSitConsumi);
-    adqConsIniciais_.open();
+    adqConsIniciais_.openPaged(platform::kSearchPageRows);
     return &adqConsIniciais_;
 }
 
@@ -113,17 +113,18 @@ db::Query* ConsumerSearch::openConsumerList() {
     list.setParam("P_CDCONSUMIDOR", std::string());
     list.setParam("P_TCDCONSUMIDOR", std::string("T"));
     form::bindChosenClient(list, call_);
-    list.open();
+    list.openPaged(platform::kSearchPageRows);
     return &list;
 }
 
 void ConsumerSearch::searchConsumer() {
+    db::Query* list = nullptr;
     {
         controls_.lblValidaCons.setVisible(true);
         ui().processMessages();
         const form::HiddenOnExit hideWhenListed(controls_.lblValidaCons);
         GravarLogConsumidor("Pesquisar Consumidor... ");
-        db::Query* list = openConsumerList();
+        list = openConsumerList();
         if (list == nullptr) {
             return;
         }
@@ -131,13 +132,16 @@ void ConsumerSearch::searchConsumer() {
     }
     const form::FilterCleared clearFilterOnExit(call_.adqPesqConsumidor);
     GravarLogConsumidor("Obtendo o cliente do consumidor.");
-    core::DataSet& list = *call_.adqPesqConsumidor;
-    if (ui().search(list, {Msg("CONS"), listColumns()})) {
-        call_.stCliPesqCons = list.fieldByName("CDCLIENTE").asString();
+    const bool picked = ui().search(*list, {Msg("CONS"), listColumns(), list});
+    // The rest of the list is not read: the pick is validated by its own lookups, which may
+    // not run on some servers while the list's statement is still open.
+    list->stopFetching();
+    if (picked) {
+        call_.stCliPesqCons = list->fieldByName("CDCLIENTE").asString();
         call_.stSemEdicao = "S";
         call_.PosPesquisa = true;
         GravarLogConsumidor("Registro obtido: " + call_.stCliPesqCons);
-        form_.PostText(list.fieldByName("CDCONSUMIDOR").asString(), true, true);
+        form_.PostText(list->fieldByName("CDCONSUMIDOR").asString(), true, true);
     }
     const bool shown = !controls_.lblInforma.caption().empty();
     controls_.spbCredPes.setEnabled(shown);

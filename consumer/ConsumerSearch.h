@@ -18,7 +18,8 @@ public:
 private:
     void searchClient();
     void searchConsumer();
-    // Opens the list's query; without a large base the whole branch (or client) is listed.
+    // Opens the list's query with its first page of rows; without a large base the whole
+    // branch (or client) is listed. The list's queries fetch the grid's columns and the key.
     db::Query* openConsumerList();
     db::Query* openByInitials(const std::string& clientOrAll);
 

@@ -30,6 +30,18 @@ public:
     using DataError::DataError;
 };
 
+// The rows of a statement read a page at a time, the statement kept open in between, so that
+// a long list shows its first rows while the rest are still to come. The statement is closed
+// when its last row has been read or the cursor goes.
+class RowCursor {
+public:
+    virtual ~RowCursor() = default;
+    // The result's fields: a dataset built with them takes the cursor's rows.
+    virtual const std::vector<FieldDef>& fields() const = 0;
+    // Appends up to maxRows rows to `into`; false once the result has no more rows.
+    virtual bool fetch(DataSet& into, std::size_t maxRows) = 0;
+};
+
 class Connection {
 public:
     virtual ~Connection() = default;
@@ -39,6 +51,11 @@ public:
     // Runs a statement that returns rows and fetches them all. The statement text uses
     // ":NAME" markers; every marker must have a value in params (unbound names bind null).
     virtual DataSet query(const std::string& sql, const Params& params) = 0;
+
+    // Runs a statement that returns rows and leaves them to the cursor. Another statement may
+    // run on the connection while the cursor is open. This fallback reads every row at once,
+    // for connections that cannot keep a statement open.
+    virtual std::unique_ptr<RowCursor> openCursor(const std::string& sql, const Params& params);
 
     // Runs a statement that returns no rows; returns the number of rows changed. Throws
     // DuplicateKey when it breaks a primary or unique key, DataError for any other failure.

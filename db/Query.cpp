@@ -52,9 +52,46 @@ void Query::setParam(std::string_view name, Value value) {
 }
 
 void Query::open() {
+    stopFetching();
     close();
     DataSet rows = db_->connection().query(sqlText(), params_);
     assign(std::move(rows));
+}
+
+void Query::openPaged(std::size_t rows) {
+    stopFetching();
+    close();
+    Connection& connection = db_->connection();
+    std::unique_ptr<RowCursor> cursor = connection.openCursor(sqlText(), params_);
+    DataSet firstRows(cursor->fields());
+    const bool more = cursor->fetch(firstRows, rows);
+    assign(std::move(firstRows));
+    if (more) {
+        pending_.cursor = std::move(cursor);
+        pending_.connection = &connection;
+    }
+}
+
+// Rows join the end of the dataset; the cursor stays on its row. A connection that broke
+// meanwhile ends the fetch with its error.
+bool Query::fetchMore(std::size_t rows) {
+    if (pending_.cursor == nullptr || !active()) {
+        stopFetching();
+        return false;
+    }
+    if (pending_.connection->broken()) {
+        stopFetching();
+        throw DataError("The connection to the database server was lost while the list was read");
+    }
+    try {
+        if (!pending_.cursor->fetch(*this, rows)) {
+            stopFetching();
+        }
+    } catch (...) {
+        stopFetching();
+        throw;
+    }
+    return !allFetched();
 }
 
 long long Query::execSQL() {

@@ -15,6 +15,7 @@ namespace {
 constexpr std::array<Dialect, 4> allDialects = {Dialect::SQLite, Dialect::PostgreSQL,
                                                 Dialect::MSSQL, Dialect::Oracle};
 constexpr std::string_view sectionMarker = "--@";
+constexpr std::string_view includeMarker = "--<";
 
 std::size_t slotOf(Dialect d) {
     return static_cast<std::size_t>(d);
@@ -41,12 +42,42 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 }
 
 std::map<std::string, StatementText, std::less<>> buildCatalogue() {
-    std::map<std::string, StatementText, std::less<>> catalogue;
+    std::map<std::string, StatementText, std::less<>> parsed;
     for (const auto& file : statementFiles()) {
         std::string name(file.name);
-        catalogue.emplace(name, StatementText(name, file.text));
+        parsed.emplace(name, StatementText(name, file.text));
+    }
+    std::map<std::string, StatementText, std::less<>> catalogue = parsed;
+    for (auto& [name, entry] : catalogue) {
+        entry.includeFrom([&parsed](std::string_view included) -> const StatementText& {
+            auto it = parsed.find(included);
+            if (it == parsed.end()) {
+                throw DataError("Statement '" + std::string(included) + "' not found");
+            }
+            return it->second;
+        });
     }
     return catalogue;
+}
+
+// The statement a "--< NAME" line names; empty for any other line.
+std::string_view includedName(std::string_view line) {
+    const std::string_view content = trimmed(line);
+    return content.starts_with(includeMarker) ? trimmed(content.substr(includeMarker.size()))
+                                              : std::string_view();
+}
+
+std::vector<std::string_view> wordsOf(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        if (end > start) {
+            words.push_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return words;
 }
 
 }  // namespace
@@ -66,11 +97,11 @@ std::string_view dialectName(Dialect d) {
 }
 
 StatementText::StatementText(std::string name, std::string_view fileText) : name_(std::move(name)) {
-    std::optional<Dialect> section;
+    std::vector<Dialect> section;
     std::string body;
     auto finishSection = [&] {
-        if (section) {
-            texts_[slotOf(*section)] = std::string(trimmed(body));
+        for (Dialect d : section) {
+            texts_[slotOf(d)] = std::string(trimmed(body));
         }
         body.clear();
     };
@@ -81,18 +112,48 @@ StatementText::StatementText(std::string name, std::string_view fileText) : name
             continue;
         }
         finishSection();
-        std::string_view dialect = trimmed(content.substr(sectionMarker.size()));
-        section = dialectNamed(dialect);
-        if (!section) {
-            throw DataError("Statement '" + name_ + "': unknown dialect '" + std::string(dialect) +
-                            "'");
+        section.clear();
+        for (std::string_view dialect : wordsOf(trimmed(content.substr(sectionMarker.size())))) {
+            const std::optional<Dialect> d = dialectNamed(dialect);
+            if (!d) {
+                throw DataError("Statement '" + name_ + "': unknown dialect '" +
+                                std::string(dialect) + "'");
+            }
+            if (has(*d) || std::find(section.begin(), section.end(), *d) != section.end()) {
+                throw DataError("Statement '" + name_ + "': two texts for dialect '" +
+                                std::string(dialect) + "'");
+            }
+            section.push_back(*d);
         }
-        if (has(*section)) {
-            throw DataError("Statement '" + name_ + "': two texts for dialect '" +
-                            std::string(dialect) + "'");
+        if (section.empty()) {
+            throw DataError("Statement '" + name_ + "': a section names no dialect");
         }
     }
     finishSection();
+}
+
+void StatementText::includeFrom(const std::function<const StatementText&(std::string_view)>& find) {
+    for (Dialect d : allDialects) {
+        if (!has(d) || texts_[slotOf(d)].find(includeMarker) == std::string::npos) {
+            continue;
+        }
+        std::string expanded;
+        for (std::string_view line : linesOf(texts_[slotOf(d)])) {
+            const std::string_view included = includedName(line);
+            if (included.empty()) {
+                expanded.append(line).push_back('\n');
+                continue;
+            }
+            const StatementText& other = find(included);
+            if (!other.has(d) || other.text(d).find(includeMarker) != std::string::npos) {
+                throw DataError("Statement '" + name_ + "': '" + std::string(included) +
+                                "' has no plain " + std::string(dialectName(d)) +
+                                " text to include");
+            }
+            expanded.append(other.text(d)).push_back('\n');
+        }
+        texts_[slotOf(d)] = std::string(trimmed(expanded));
+    }
 }
 
 bool StatementText::has(Dialect d) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/DataSet.h"
+#include "core/MoreRows.h"
 #include "platform/Clock.h"
 #include "platform/ControlModel.h"
 
@@ -84,7 +85,14 @@ struct SearchColumn {
 struct SearchRequest {
     std::string title;
     std::vector<SearchColumn> columns;
+    // The rows the dataset has still to receive (a list whose statement is still being read);
+    // null when every row is in. The dialog fetches them as it needs them: a page as the
+    // operator scrolls, and the rest while he reads, so that the filter and a pick reach them.
+    core::MoreRows* moreRows = nullptr;
 };
+
+// Rows a list fetches at a time: more than a screen holds, few enough to arrive at once.
+constexpr std::size_t kSearchPageRows = 500;
 
 // The waiting window; progress in [0, 1] where the caller knows it.
 struct ProgressRequest {

@@ -164,6 +164,126 @@ DataSet OdbcConnection::query(const std::string& sql, const Params& params) {
     return rows;
 }
 
+// A statement's rows read as they are asked for, on a statement of its own.
+class OdbcConnection::Cursor : public RowCursor {
+public:
+    Cursor(OdbcConnection& connection, const std::string& sql, const Params& params)
+        : connection_(connection),
+          statement_(std::make_unique<OdbcStatement>(connection.connection_, sql,
+                                                     connection.statementTimeout_)) {
+        statement_->start(params);
+        result_ = std::make_unique<ResultCursor>(statement_->handle(), statement_->fetchAbility());
+        fields_ = result_->fields();
+        restoreNameCase(connection.dialect_, fields_);
+    }
+
+    const std::vector<FieldDef>& fields() const override { return fields_; }
+    bool fetch(DataSet& into, std::size_t maxRows) override {
+        return connection_.noticingLostConnection([&] { return result_->fetch(into, maxRows); });
+    }
+
+private:
+    OdbcConnection& connection_;
+    std::unique_ptr<OdbcStatement> statement_;
+    std::unique_ptr<ResultCursor> result_;  // reads from statement_, so declared after it
+    std::vector<FieldDef> fields_;
+};
+
+// PostgreSQL's driver reads a statement's whole result into its own memory when the statement
+// runs (hundreds of thousands of rows before the first shows). Its rows are read through a
+// cursor of the server instead, a page per FETCH, in a transaction that ends with the cursor
+// (or inside the one already running).
+class OdbcConnection::ServerCursor : public RowCursor {
+public:
+    ServerCursor(OdbcConnection& connection, const std::string& sql, const Params& params)
+        : connection_(connection),
+          name_("consumidor_linhas_" + std::to_string(++connection.cursorsOpened_)),
+          ownsTransaction_(connection.autocommit()) {
+        if (ownsTransaction_) {
+            connection_.setAutocommit(false);
+        }
+        try {
+            connection_.noticingLostConnection([&] {
+                OdbcStatement(connection_.connection_,
+                              "DECLARE " + name_ + " NO SCROLL CURSOR FOR " + sql,
+                              connection_.statementTimeout_)
+                    .execute(params);
+            });
+            DataSet none = connection_.queryDirect("FETCH FORWARD 0 FROM " + name_);
+            fields_ = none.fields();
+        } catch (...) {
+            end();
+            throw;
+        }
+    }
+    ~ServerCursor() override { end(); }
+    ServerCursor(const ServerCursor&) = delete;
+    ServerCursor& operator=(const ServerCursor&) = delete;
+
+    const std::vector<FieldDef>& fields() const override { return fields_; }
+    bool fetch(DataSet& into, std::size_t maxRows) override {
+        if (ended_) {
+            return false;
+        }
+        const int before = into.recordCount();
+        DataSet page =
+            connection_.queryDirect("FETCH FORWARD " + std::to_string(maxRows) + " FROM " + name_);
+        std::vector<Value> row(page.fields().size());
+        for (int r = 0; r < page.recordCount(); ++r) {
+            for (std::size_t f = 0; f < row.size(); ++f) {
+                row[f] = page.cell(r, static_cast<int>(f));
+            }
+            into.appendRow(row);
+        }
+        const bool more = static_cast<std::size_t>(into.recordCount() - before) == maxRows;
+        if (!more) {
+            end();
+        }
+        return more;
+    }
+
+private:
+    // Closes the cursor and ends the transaction it opened; a session already lost has
+    // nothing to close.
+    void end() noexcept {
+        if (ended_) {
+            return;
+        }
+        ended_ = true;
+        try {
+            if (!connection_.broken()) {
+                connection_.noticingLostConnection(
+                    [&] { connection_.executeDirect("CLOSE " + name_); });
+            }
+        } catch (const std::exception&) {
+            // The transaction's end below discards the cursor all the same.
+        }
+        if (ownsTransaction_) {
+            try {
+                connection_.rollback();
+            } catch (const std::exception&) {
+                // The session is lost or refuses: the next statement says so.
+            }
+        }
+    }
+
+    OdbcConnection& connection_;
+    std::string name_;
+    bool ownsTransaction_;
+    bool ended_ = false;
+    std::vector<FieldDef> fields_;
+};
+
+std::unique_ptr<RowCursor> OdbcConnection::openCursor(const std::string& sql,
+                                                      const Params& params) {
+    if (dialect_ == Dialect::PostgreSQL) {
+        return std::make_unique<ServerCursor>(*this, sql, params);
+    }
+    return noticingLostConnection([&]() -> std::unique_ptr<RowCursor> {
+        return std::make_unique<Cursor>(*this, sql, params);
+    });
+}
+
 long long OdbcConnection::execute(const std::string& sql, const Params& params) {
     return noticingLostConnection([&] { return prepared(sql).execute(params); });
 }
@@ -207,6 +327,21 @@ OdbcStatement& OdbcConnection::prepared(const std::string& sql) {
     return *statements_.emplace(sql, std::move(statement)).first->second;
 }
 
+// A statement run once, not kept among the prepared ones: its rows.
+DataSet OdbcConnection::queryDirect(const std::string& sql) {
+    return noticingLostConnection([&] {
+        OdbcHandle statement(HandleKind::Statement, &connection_);
+        limitDuration(statement, statementTimeout_);
+        std::string text(sql);
+        check(SQLExecDirect(statement.get(), reinterpret_cast<SQLCHAR*>(text.data()),
+                            static_cast<SQLINTEGER>(text.size())),
+              statement);
+        DataSet rows = fetchAll(statement, fetchAbilityOf(connection_));
+        restoreNameCase(dialect_, rows.fieldDefs());
+        return rows;
+    });
+}
+
 void OdbcConnection::executeDirect(std::string_view sql) {
     OdbcHandle statement(HandleKind::Statement, &connection_);
     limitDuration(statement, statementTimeout_);
@@ -230,6 +365,12 @@ void OdbcConnection::endTransaction(short completion) {
     if (!SQL_SUCCEEDED(ended)) {
         throw OdbcError({}, std::move(failure));
     }
+}
+
+bool OdbcConnection::autocommit() const {
+    SQLULEN mode = SQL_AUTOCOMMIT_ON;
+    SQLGetConnectAttr(connection_.get(), SQL_ATTR_AUTOCOMMIT, &mode, 0, nullptr);
+    return mode == SQL_AUTOCOMMIT_ON;
 }
 
 void OdbcConnection::setAutocommit(bool on) {

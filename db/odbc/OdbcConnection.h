@@ -46,6 +46,9 @@ public:
 
     Dialect dialect() const override { return dialect_; }
     DataSet query(const std::string& sql, const Params& params) override;
+    // The cursor runs on a statement of its own, closed when the cursor goes; the cursor must
+    // not outlive the connection.
+    std::unique_ptr<RowCursor> openCursor(const std::string& sql, const Params& params) override;
     long long execute(const std::string& sql, const Params& params) override;
     // ISO date-times, UTF-8 text and the standard null and quoting rules, per server.
     void applySessionSettings() override;
@@ -59,19 +62,25 @@ public:
     void executeScript(std::string_view sql);
 
 private:
+    class Cursor;
+    class ServerCursor;
+
     template <class Action>
     auto noticingLostConnection(Action action);
     bool serverReportsDead() const;
     OdbcStatement& prepared(const std::string& sql);
     void executeDirect(std::string_view sql);
+    DataSet queryDirect(const std::string& sql);
     void endTransaction(short completion);
     void setAutocommit(bool on);
+    bool autocommit() const;
 
     OdbcHandle environment_;
     OdbcHandle connection_;  // disconnects when it goes
     Dialect dialect_ = Dialect::PostgreSQL;
     std::chrono::seconds statementTimeout_;
     bool broken_ = false;
+    unsigned cursorsOpened_ = 0;  // names each server cursor apart
     // Declared after the connection: it stops watching before the session disconnects.
     // None when the session's socket could not be told apart (a local socket, say).
     std::unique_ptr<SessionWatchdog> watchdog_;

@@ -20,6 +20,10 @@ public:
 
     // Binds (a marker whose name params lacks binds null), runs and fetches every row.
     DataSet query(const Params& params);
+    // Binds and runs, leaving the result open to be read by a cursor over handle().
+    void start(const Params& params) { run(params); }
+    const OdbcHandle& handle() const { return handle_; }
+    FetchAbility fetchAbility() const { return fetchAbility_; }
     // Binds and runs; returns the number of rows changed.
     long long execute(const Params& params);
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
+#include <memory>
 
 #include "db/odbc/OdbcDiagnostics.h"
 #include "db/odbc/OdbcTimestamp.h"
@@ -27,11 +29,15 @@ constexpr int maxBoundTextChars = 1000;
 constexpr SQLLEN longTextStart = 1024;
 constexpr SQLLEN utf8BytesPerChar = 4;
 
+}  // namespace
+
 // A result column: how the dataset keeps it and how the driver hands it over.
 struct Column {
     FieldDef field;
     SQLSMALLINT sqlType = SQL_UNKNOWN_TYPE;
 };
+
+namespace {
 
 FieldType fieldTypeOf(SQLSMALLINT sqlType) {
     switch (sqlType) {
@@ -181,17 +187,42 @@ bool fetchRow(const OdbcHandle& statement) {
     return true;
 }
 
+}  // namespace
+
+// How the rows come from the driver: a block of bound buffers at a time, or one cell at a time.
+class ResultCursor::Reader {
+public:
+    virtual ~Reader() = default;
+    // Appends up to maxRows rows; false once the result has no more.
+    virtual bool read(DataSet& rows, std::size_t maxRows) = 0;
+};
+
+namespace {
+
 // Every cell read on its own: for drivers that cannot read a bound column again.
-void fetchCellByCell(const OdbcHandle& statement, const std::vector<Column>& columns,
-                     DataSet& rows) {
-    std::vector<Value> row(columns.size());
-    while (fetchRow(statement)) {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            readCell(statement, static_cast<SQLUSMALLINT>(i + 1), columns[i], row[i]);
+class CellReader : public ResultCursor::Reader {
+public:
+    CellReader(const OdbcHandle& statement, const std::vector<Column>& columns)
+        : statement_(statement), columns_(columns), row_(columns.size()) {}
+
+    bool read(DataSet& rows, std::size_t maxRows) override {
+        for (std::size_t n = 0; n < maxRows; ++n) {
+            if (!fetchRow(statement_)) {
+                return false;
+            }
+            for (std::size_t i = 0; i < columns_.size(); ++i) {
+                readCell(statement_, static_cast<SQLUSMALLINT>(i + 1), columns_[i], row_[i]);
+            }
+            rows.appendRow(row_);
         }
-        rows.appendRow(row);
+        return true;
     }
-}
+
+private:
+    const OdbcHandle& statement_;
+    const std::vector<Column>& columns_;
+    std::vector<Value> row_;
+};
 
 SQLSMALLINT boundTypeOf(const Column& column) {
     switch (column.field.type) {
@@ -248,7 +279,7 @@ struct BoundColumn {
 
 // Reads a result in blocks of rows through bound buffers (column-wise binding). The statement
 // gets its single-row, unbound state back when the reader goes, since it is kept for reuse.
-class BlockReader {
+class BlockReader : public ResultCursor::Reader {
 public:
     BlockReader(const OdbcHandle& statement, const std::vector<Column>& columns,
                 bool positionsInBlocks)
@@ -272,7 +303,7 @@ public:
             bind(column);
         }
     }
-    ~BlockReader() {
+    ~BlockReader() override {
         SQLFreeStmt(statement_.get(), SQL_UNBIND);
         SQLSetStmtAttr(statement_.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1),
                        0);
@@ -282,17 +313,25 @@ public:
     BlockReader(const BlockReader&) = delete;
     BlockReader& operator=(const BlockReader&) = delete;
 
-    void readAll(DataSet& rows) {
+    // A block's rows beyond maxRows wait in the buffers for the next read.
+    bool read(DataSet& rows, std::size_t maxRows) override {
         std::vector<Value> row(columns_.size());
-        while (fetchRow(statement_)) {
-            for (std::size_t r = 0; r < fetched_; ++r) {
-                requireRowRead(r);
-                for (std::size_t i = 0; i < columns_.size(); ++i) {
-                    readBoundCell(r, i, row[i]);
+        for (std::size_t n = 0; n < maxRows; ++n) {
+            if (next_ == fetched_) {
+                next_ = 0;
+                if (!fetchRow(statement_)) {
+                    fetched_ = 0;
+                    return false;
                 }
-                rows.appendRow(row);
             }
+            requireRowRead(next_);
+            for (std::size_t i = 0; i < columns_.size(); ++i) {
+                readBoundCell(next_, i, row[i]);
+            }
+            rows.appendRow(row);
+            ++next_;
         }
+        return true;
     }
 
 private:
@@ -363,6 +402,7 @@ private:
     const OdbcHandle& statement_;
     std::size_t blockRows_ = 1;
     SQLULEN fetched_ = 0;
+    std::size_t next_ = 0;  // the block's first row not yet read
     std::vector<SQLUSMALLINT> statuses_;
     std::vector<BoundColumn> columns_;
 };
@@ -379,21 +419,34 @@ FetchAbility fetchAbilityOf(const OdbcHandle& connection) {
             .positionsInBlocks = (extensions & SQL_GD_BLOCK) != 0};
 }
 
-DataSet fetchAll(const OdbcHandle& statement, FetchAbility ability) {
-    std::vector<Column> columns = describeColumns(statement);
-    std::vector<FieldDef> fields;
-    for (const auto& column : columns) {
-        fields.push_back(column.field);
+ResultCursor::ResultCursor(const OdbcHandle& statement, FetchAbility ability)
+    : columns_(std::make_unique<std::vector<Column>>(describeColumns(statement))) {
+    for (const auto& column : *columns_) {
+        fields_.push_back(column.field);
     }
-    DataSet rows(std::move(fields));
-    if (columns.empty()) {
-        return rows;
+    if (columns_->empty()) {
+        return;
     }
     if (ability.rereadsBoundColumns) {
-        BlockReader(statement, columns, ability.positionsInBlocks).readAll(rows);
+        reader_ = std::make_unique<BlockReader>(statement, *columns_, ability.positionsInBlocks);
     } else {
-        fetchCellByCell(statement, columns, rows);
+        reader_ = std::make_unique<CellReader>(statement, *columns_);
     }
+}
+
+ResultCursor::~ResultCursor() = default;
+
+bool ResultCursor::fetch(DataSet& into, std::size_t maxRows) {
+    if (reader_ && !reader_->read(into, maxRows)) {
+        reader_.reset();
+    }
+    return reader_ != nullptr;
+}
+
+DataSet fetchAll(const OdbcHandle& statement, FetchAbility ability) {
+    ResultCursor cursor(statement, ability);
+    DataSet rows(cursor.fields());
+    cursor.fetch(rows, std::numeric_limits<std::size_t>::max());
     rows.first();
     return rows;
 }

@@ -319,6 +319,30 @@ DataSet SqliteConnection::query(const std::string& sql, const Params& params) {
     return prepared(sql).query(params);
 }
 
+namespace {
+
+class SqliteCursor : public RowCursor {
+public:
+    SqliteCursor(sqlite3* db, const std::string& sql, const Params& params)
+        : statement_(db, sql), fields_(statement_.start(params)) {}
+
+    const std::vector<FieldDef>& fields() const override { return fields_; }
+    bool fetch(DataSet& into, std::size_t maxRows) override {
+        return statement_.fetch(into, maxRows);
+    }
+
+private:
+    SqliteStatement statement_;
+    std::vector<FieldDef> fields_;
+};
+
+}  // namespace
+
+std::unique_ptr<RowCursor> SqliteConnection::openCursor(const std::string& sql,
+                                                        const Params& params) {
+    return std::make_unique<SqliteCursor>(db_.get(), sql, params);
+}
+
 long long SqliteConnection::execute(const std::string& sql, const Params& params) {
     return prepared(sql).execute(params);
 }

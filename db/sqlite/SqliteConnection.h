@@ -33,6 +33,9 @@ public:
 
     Dialect dialect() const override { return Dialect::SQLite; }
     DataSet query(const std::string& sql, const Params& params) override;
+    // The cursor's statement is its own (not one of the kept ones), so the lookups that run
+    // while it is open never reset it.
+    std::unique_ptr<RowCursor> openCursor(const std::string& sql, const Params& params) override;
     long long execute(const std::string& sql, const Params& params) override;
     // Write-ahead logging, a 5 s wait on a busy database, foreign keys enforced.
     // Throws DataError naming the directory when it takes no new files, since write-ahead

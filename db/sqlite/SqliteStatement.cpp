@@ -131,6 +131,26 @@ DataSet SqliteStatement::query(const Params& params) {
     return rows;
 }
 
+std::vector<FieldDef> SqliteStatement::start(const Params& params) {
+    reset();
+    bind(params);
+    rowReady_ = step();
+    return fieldsOfFirstRow(rowReady_);
+}
+
+bool SqliteStatement::fetch(DataSet& into, std::size_t maxRows) {
+    for (std::size_t n = 0; rowReady_ && n < maxRows; ++n) {
+        DataSet::RowAppender row(into);
+        readRow(row);
+        row.finish();
+        rowReady_ = step();
+    }
+    if (!rowReady_) {
+        reset();  // the read lock goes with the last row
+    }
+    return rowReady_;
+}
+
 long long SqliteStatement::execute(const Params& params) {
     ResetOnExit resetter(stmt_);
     bind(params);
@@ -178,6 +198,11 @@ bool SqliteStatement::step() {
         return false;
     }
     fail();
+}
+
+void SqliteStatement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
 }
 
 // Declared column types decide; a column without one (an expression) takes the storage class

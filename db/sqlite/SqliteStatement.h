@@ -22,6 +22,12 @@ public:
     // Binds the parameters (names the statement lacks are ignored, markers left unbound are
     // null) and fetches every row.
     DataSet query(const Params& params);
+    // Binds and runs up to the first row, leaving the statement open for fetch(); returns the
+    // result's fields.
+    std::vector<FieldDef> start(const Params& params);
+    // Appends up to maxRows of a started statement's rows; false once the last has been read
+    // (the statement is then reset).
+    bool fetch(DataSet& into, std::size_t maxRows);
     // Binds and runs to completion; returns the number of rows changed.
     long long execute(const Params& params);
 
@@ -37,6 +43,7 @@ private:
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool rowReady_ = false;  // a started statement stands on a row fetch() has not read
 };
 
 }  // namespace consumidor::db

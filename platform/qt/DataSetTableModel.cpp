@@ -15,11 +15,13 @@ std::vector<int> fieldsOf(const core::DataSet& data, const std::vector<SearchCol
 }  // namespace
 
 DataSetTableModel::DataSetTableModel(const core::DataSet& dataSet,
-                                     const std::vector<SearchColumn>& columns)
+                                     const std::vector<SearchColumn>& columns,
+                                     core::MoreRows* moreRows)
     : data_(dataSet),
       columns_(columns),
       fields_(fieldsOf(dataSet, columns)),
-      filter_(dataSet, fields_) {}
+      filter_(dataSet, fields_),
+      more_(moreRows) {}
 
 int DataSetTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : filter_.rowCount();
@@ -42,6 +44,39 @@ QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation,
         return {};
     }
     return QString::fromStdString(columns_[section].caption);
+}
+
+bool DataSetTableModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !allFetched() && !fetchError_;
+}
+
+void DataSetTableModel::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid()) {
+        fetchPage(kSearchPageRows);
+    }
+}
+
+void DataSetTableModel::fetchPage(std::size_t rows) {
+    if (allFetched() || fetchError_) {
+        return;
+    }
+    try {
+        more_->fetchMore(rows);
+    } catch (...) {
+        fetchError_ = std::current_exception();
+    }
+    const int arrived = data_.recordCount();
+    const std::vector<int> matches = filter_.matchesUpTo(arrived);
+    const int shown = filter_.rowCount();
+    const int added =
+        filter_.showsAll() ? arrived - filter_.knownRows() : static_cast<int>(matches.size());
+    if (added > 0) {
+        beginInsertRows({}, shown, shown + added - 1);
+    }
+    filter_.takeRows(arrived, matches);
+    if (added > 0) {
+        endInsertRows();
+    }
 }
 
 void DataSetTableModel::setFilterText(const QString& text) {

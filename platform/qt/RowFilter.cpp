@@ -62,7 +62,7 @@ std::string foldCase(std::string_view text) {
 }
 
 RowFilter::RowFilter(const core::DataSet& data, std::vector<int> fields)
-    : data_(data), fields_(std::move(fields)) {
+    : data_(data), fields_(std::move(fields)), known_(data.recordCount()) {
     std::erase_if(fields_, [](int f) { return f < 0; });
 }
 
@@ -90,14 +90,34 @@ void RowFilter::setText(std::string_view text) {
     if (narrowing) {
         std::for_each(candidates.begin(), candidates.end(), keep);
     } else {
-        for (int recNo = 0, n = data_.recordCount(); recNo < n; ++recNo) {
+        for (int recNo = 0; recNo < known_; ++recNo) {
             keep(recNo);
         }
     }
 }
 
+std::vector<int> RowFilter::matchesUpTo(int rows) const {
+    std::vector<int> found;
+    if (showsAll()) {
+        return found;
+    }
+    for (int recNo = known_; recNo < rows; ++recNo) {
+        if (matches(recNo)) {
+            found.push_back(recNo);
+        }
+    }
+    return found;
+}
+
+void RowFilter::takeRows(int rows, const std::vector<int>& matches) {
+    known_ = std::max(known_, rows);
+    if (!showsAll()) {
+        rows_.insert(rows_.end(), matches.begin(), matches.end());
+    }
+}
+
 int RowFilter::rowCount() const {
-    return showsAll() ? data_.recordCount() : static_cast<int>(rows_.size());
+    return showsAll() ? known_ : static_cast<int>(rows_.size());
 }
 
 int RowFilter::recNoAt(int row) const {

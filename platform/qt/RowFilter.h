@@ -15,13 +15,22 @@ namespace consumidor::platform::qt {
 // Lower case of UTF-8 text: ASCII letters and the Latin-1 capitals À to Þ (except ×).
 std::string foldCase(std::string_view text);
 
+// It looks at the rows it has been told of: a list still being read tells it of each new
+// batch, so the answer grows with the list and never misses a row.
 class RowFilter {
 public:
-    // Fields are the dataset's field indices; negative ones are skipped.
+    // Fields are the dataset's field indices; negative ones are skipped. The dataset's rows
+    // at this moment are known.
     RowFilter(const core::DataSet& data, std::vector<int> fields);
 
-    // Filters by text; an empty text shows every row.
+    // Filters by text; an empty text shows every known row.
     void setText(std::string_view text);
+    // The dataset rows from the known ones up to `rows` that the text lets through (none
+    // listed when it shows all), then taking those rows in: the caller announces the rows
+    // that will show between the two.
+    std::vector<int> matchesUpTo(int rows) const;
+    void takeRows(int rows, const std::vector<int>& matches);
+    int knownRows() const { return known_; }
     bool showsAll() const { return needle_.empty(); }
     int rowCount() const;
     // The dataset's row number (visible row) of a shown row.
@@ -36,6 +45,7 @@ private:
     std::vector<int> fields_;
     std::string needle_;     // folded
     std::vector<int> rows_;  // when filtering: the matching rows, ascending
+    int known_;              // the dataset's rows looked at so far
 };
 
 }  // namespace consumidor::platform::qt

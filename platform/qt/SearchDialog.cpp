@@ -24,6 +24,9 @@ constexpr int kSizingRows = 40;
 constexpr int kCellPadding = 6;
 // The list's move buttons, in form units.
 constexpr QSize kMoveButton{56, 40};
+// Rows read per idle moment of a list still being read: a few milliseconds of work, so keys
+// and touches are never kept waiting.
+constexpr std::size_t kIdleFetchRows = 4000;
 
 bool movesInList(int key) {
     return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
@@ -46,14 +49,14 @@ SearchDialog::SearchDialog(QWidget* parent, const Metrics& metrics, core::DataSe
                            const SearchRequest& request)
     : TouchDialog(parent, metrics, QString::fromStdString(request.title)),
       data_(dataSet),
-      model_(dataSet, request.columns),
+      model_(dataSet, request.columns, request.moreRows),
       fillColumn_(fillColumnOf(request)),
       fillContent_(0),
-      total_(model_.rowCount()),
       filter_(new QLineEdit(this)),
       count_(new QLabel(this)),
       table_(new QTableView(this)),
-      keyboard_(nullptr) {
+      keyboard_(nullptr),
+      idleFetch_(new QTimer(this)) {
     setObjectName(QStringLiteral("searchDialog"));
     // The whole form but a thin edge, where the form shows around the sheet: as many rows and
     // columns in view as the screen allows.
@@ -101,6 +104,27 @@ SearchDialog::SearchDialog(QWidget* parent, const Metrics& metrics, core::DataSe
     showCount();
     selectRow(std::max(0, model_.rowOf(data_.recNo())));
     filter_->setFocus();
+
+    idleFetch_->setInterval(0);
+    connect(idleFetch_, &QTimer::timeout, this, &SearchDialog::fetchInBackground);
+    if (!model_.allFetched()) {
+        idleFetch_->start();
+    }
+}
+
+void SearchDialog::fetchInBackground() {
+    const bool noneSelected = !table_->currentIndex().isValid();
+    model_.fetchPage(kIdleFetchRows);
+    if (model_.fetchError()) {
+        reject();
+    }
+    if (model_.allFetched() || model_.fetchError()) {
+        idleFetch_->stop();
+    }
+    if (noneSelected) {
+        selectRow(0);  // a filter that matched nothing yet has its first row now
+    }
+    showCount();
 }
 
 // The filter box, the number of rows it lets through, and the buttons that move in the list.
@@ -197,11 +221,15 @@ void SearchDialog::fillWidth() {
                            std::max(fillContent_, table_->viewport()->width() - others));
 }
 
+// While the list is still being read its counts grow, marked by an ellipsis.
 void SearchDialog::showCount() {
     const int shown = model_.rowCount();
-    count_->setText(filter_->text().isEmpty()
-                        ? QStringLiteral("%1 registros").arg(grouped(total_))
-                        : QStringLiteral("%1 de %2").arg(grouped(shown), grouped(total_)));
+    const int total = data_.recordCount();
+    const QString reading = model_.allFetched() ? QString() : QStringLiteral("…");
+    count_->setText(
+        filter_->text().isEmpty()
+            ? QStringLiteral("%1%2 registros").arg(grouped(total), reading)
+            : QStringLiteral("%1 de %2%3").arg(grouped(shown), grouped(total), reading));
 }
 
 void SearchDialog::selectRow(int row) {
@@ -250,7 +278,12 @@ void SearchDialog::done(int result) {
 }
 
 bool SearchDialog::pick() {
-    if (exec() != QDialog::Accepted) {
+    const int result = exec();
+    idleFetch_->stop();
+    if (model_.fetchError()) {
+        std::rethrow_exception(model_.fetchError());
+    }
+    if (result != QDialog::Accepted) {
         return false;
     }
     data_.moveTo(model_.recNoAt(table_->currentIndex().row()));

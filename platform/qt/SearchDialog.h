@@ -4,11 +4,14 @@
 // operator types, with the number of rows it lets through, large buttons that move in the
 // list by a row or a page, and an on-screen alphabetic keyboard for the filter, shown on
 // demand, for a till without a physical keyboard. OK on a double-click or Enter. Picking a
-// row moves the dataset to it.
+// row moves the dataset to it. A list still being read opens on its first page and reads the
+// rest in small batches while the event loop is idle, so the operator scrolls, filters and
+// picks at once and the filter reaches every row as it arrives.
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 
 #include "core/DataSet.h"
 #include "platform/Ui.h"
@@ -22,7 +25,8 @@ public:
     SearchDialog(QWidget* parent, const Metrics& metrics, core::DataSet& dataSet,
                  const SearchRequest& request);
 
-    // True when a row was picked; the dataset then stands on it.
+    // True when a row was picked; the dataset then stands on it. Rethrows a failure of the
+    // list's reading, which closes the dialog.
     bool pick();
 
 protected:
@@ -40,16 +44,18 @@ private:
     // Moves the current row by step rows; a page is the rows in view.
     void moveBy(int step);
     int pageRows() const;
+    // One batch of the rows still to come, while the dialog is idle.
+    void fetchInBackground();
 
     core::DataSet& data_;
     DataSetTableModel model_;
     int fillColumn_;   // the column that takes the spare width, -1 for none
     int fillContent_;  // that column's width for its content
-    int total_;        // the rows of the unfiltered list
     QLineEdit* filter_;
     QLabel* count_;
     QTableView* table_;
     QWidget* keyboard_;
+    QTimer* idleFetch_;
 };
 
 }  // namespace consumidor::platform::qt

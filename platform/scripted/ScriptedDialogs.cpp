@@ -24,12 +24,27 @@ bool isAcceptance(const std::optional<Answer>& answer) {
     return answer && (answer->kind == Answer::Kind::Yes || answer->kind == Answer::Kind::Ok);
 }
 
-// Moves the dataset to the picked row; the reason when the pick fits no row.
-std::string pickRow(core::DataSet& data, const Answer& pick) {
+// Fetches the rows still to come until the dataset holds `rows` rows or has them all, as the
+// list does when the operator scrolls down.
+void fetchUpTo(core::DataSet& data, core::MoreRows* more, int rows) {
+    while (more != nullptr && data.recordCount() < rows &&
+           more->fetchMore(platform::kSearchPageRows)) {
+    }
+}
+
+void fetchEveryRow(core::MoreRows* more) {
+    while (more != nullptr && more->fetchMore(platform::kSearchPageRows)) {
+    }
+}
+
+// Moves the dataset to the picked row, fetching the rows still to come as far as the pick
+// needs them (a row past those in, a value no row in holds); the reason when it fits no row.
+std::string pickRow(core::DataSet& data, core::MoreRows* more, const Answer& pick) {
     if (!data.active()) {
         return "the search's dataset is closed";
     }
     if (pick.kind == Answer::Kind::PickRow) {
+        fetchUpTo(data, more, pick.row + 1);
         if (pick.row >= data.recordCount()) {
             return "row " + std::to_string(pick.row) + " is beyond the " +
                    std::to_string(data.recordCount()) + " rows";
@@ -40,6 +55,10 @@ std::string pickRow(core::DataSet& data, const Answer& pick) {
     if (data.fieldIndex(pick.field) < 0) {
         return "no field " + pick.field;
     }
+    if (data.locate(pick.field, pick.value)) {
+        return {};
+    }
+    fetchEveryRow(more);
     if (!data.locate(pick.field, pick.value)) {
         return "no row has " + pick.field + " = " + pick.value;
     }
@@ -112,7 +131,7 @@ bool ScriptedUi::search(core::DataSet& data, const SearchRequest& request) {
         replyFor("search", {Answer::Kind::PickRow, Answer::Kind::PickField, Answer::Kind::Cancel});
     bool picked = reply.answer && reply.answer->kind != Answer::Kind::Cancel;
     if (picked) {
-        const std::string refusal = pickRow(data, *reply.answer);
+        const std::string refusal = pickRow(data, request.moreRows, *reply.answer);
         if (!refusal.empty()) {
             reply.problem =
                 "search cannot take 'answer " + reply.answer->describe() + "': " + refusal;

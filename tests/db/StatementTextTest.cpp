@@ -40,6 +40,30 @@ TEST(StatementText, SplitsSectionsByDialectAndTrimsThem) {
 TEST(StatementText, MalformedFilesAreRejected) {
     EXPECT_THROW(StatementText("a", "--@ db2\nSELECT 1\n"), DataError);
     EXPECT_THROW(StatementText("a", "--@ sqlite\nSELECT 1\n--@ sqlite\nSELECT 2\n"), DataError);
+    EXPECT_THROW(StatementText("a", "--@ sqlite oracle sqlite\nSELECT 1\n"), DataError);
+    EXPECT_THROW(StatementText("a", "--@\nSELECT 1\n"), DataError);
+}
+
+// A section may serve several dialects, and a text may stand on another statement's text of
+// the same dialect; a statement lacking that dialect, or itself built on another, is refused.
+TEST(StatementText, IncludesAnotherStatementsTextOfTheSameDialect) {
+    const StatementText base("adqBase",
+                             "--@ sqlite\nSELECT A, B FROM T\n--@ oracle\nSELECT A, B FROM U\n");
+    StatementText narrow("adqNarrow", "--@ sqlite oracle\nSELECT N.A FROM (\n  --< adqBase\n) N\n");
+    const auto find = [&](std::string_view name) -> const StatementText& {
+        if (name != "adqBase") {
+            throw DataError("Statement '" + std::string(name) + "' not found");
+        }
+        return base;
+    };
+    narrow.includeFrom(find);
+    EXPECT_EQ(narrow.text(Dialect::SQLite), "SELECT N.A FROM (\nSELECT A, B FROM T\n) N");
+    EXPECT_EQ(narrow.text(Dialect::Oracle), "SELECT N.A FROM (\nSELECT A, B FROM U\n) N");
+
+    StatementText lacking("adqLacking", "--@ mssql\nSELECT * FROM (\n--< adqBase\n) X\n");
+    EXPECT_THROW(lacking.includeFrom(find), DataError);
+    StatementText unknown("adqUnknown", "--@ sqlite\nSELECT * FROM (\n--< adqNone\n) X\n");
+    EXPECT_THROW(unknown.includeFrom(find), DataError);
 }
 
 struct ParameterCase {

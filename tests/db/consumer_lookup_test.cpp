@@ -331,6 +331,61 @@ TEST_P(ConsumerLookupTest, ConsumerRowsHaveTheirColumnsInOrder) {
     EXPECT_EQ(search.fieldByName("NMTIPOCONS").asString(), "Funcionário");
 }
 
+// The search list's statements return their full statement's consumers with the grid's
+// columns and the key only; read a page at a time, with another lookup run between pages (as
+// a list left open while the form works), they return the same rows as read whole; on
+// PostgreSQL they come through a cursor of the server.
+TEST_P(ConsumerLookupTest, ListStatementsReturnTheirSearchsRowsNarrowedAndPaged) {
+    const std::vector<std::string> listColumns = {"CDCLIENTE",    "CDCONSUMIDOR", "NMCONSUMIDOR",
+                                                  "CDIDCONSUMID", "NRCPFRESPCON", "NMFANTCLIE",
+                                                  "CDFILIAL",     "NMFILIAL",     "NMTIPOCONS"};
+    const Bindings initials = with(standard("a"), {{"P_IDSITCONSUMI", "T"}});
+    const struct {
+        const char* list;
+        const char* full;
+        Bindings bindings;
+    } cases[] = {
+        {"adqConsLista", "adqCons", kEveryone},
+        {"adqConsLista", "adqCons",
+         with(standard("MAT001"), {{"P_CDCLIENTE", "C000002"}, {"P_TCDCLIENTE", ""}})},
+        {"adqConsAtLista", "adqConsAt", kEveryone},
+        {"adqConsIniciaisLista", "adqConsIniciais", initials},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        Query whole(central().db(), c.list);
+        open(whole, c.bindings);
+        EXPECT_THAT(columnsOf(whole), ElementsAreArray(listColumns));
+        EXPECT_THAT(found(c.list, c.bindings),
+                    UnorderedElementsAreArray(found(c.full, c.bindings)));
+
+        Query paged(central().db(), c.list);
+        const auto declared = parameterNames(statement(c.list).text(Dialect::MSSQL));
+        for (const auto& [name, value] : c.bindings) {
+            if (std::find(declared.begin(), declared.end(), name) != declared.end()) {
+                paged.setParam(name, value);
+            }
+        }
+        paged.openPaged(1);
+        EXPECT_EQ(paged.recordCount(), std::min(1, whole.recordCount()));
+        int pages = 1;
+        while (!paged.allFetched()) {
+            EXPECT_THAT(found("adqVdCons", standard("MAT001")), Not(::testing::IsEmpty()));
+            paged.fetchMore(1);
+            ++pages;
+        }
+        EXPECT_FALSE(paged.fetchMore(1));
+        EXPECT_GE(pages, whole.recordCount());
+        Keys keys;
+        for (paged.first(); !paged.eof(); paged.next()) {
+            keys.push_back(paged.fieldByName("CDCLIENTE").asString() + "/" +
+                           paged.fieldByName("CDCONSUMIDOR").asString());
+        }
+        // The statements set no order: a server may read a cursor's rows in another one.
+        EXPECT_THAT(keys, UnorderedElementsAreArray(found(c.list, c.bindings)));
+    }
+}
+
 // With a code bound, the lookups of code resolution probe the indexes of the code's columns
 // and reach each consumer by its key; they never read the consumer table through.
 TEST_P(ConsumerLookupTest, CodeLookupsAreServedByIndexes) {

@@ -57,10 +57,20 @@ void fillTable(Connection& connection) {
     connection.commit();
 }
 
-void expectEveryRow(Connection& connection) {
-    DataSet rows =
-        connection.query("SELECT K, CODIGO, NOTA, VALOR FROM BLOCOS WHERE K > :FROM ORDER BY K",
-                         {{"FROM", std::int64_t{0}}});
+constexpr const char* kEveryRow =
+    "SELECT K, CODIGO, NOTA, VALOR FROM BLOCOS WHERE K > :FROM ORDER BY K";
+
+// The rows read through a cursor in pages that do not fall on the blocks' boundaries.
+DataSet readInPages(Connection& connection) {
+    const auto cursor = connection.openCursor(kEveryRow, {{"FROM", std::int64_t{0}}});
+    DataSet rows(cursor->fields());
+    while (cursor->fetch(rows, 97)) {
+    }
+    EXPECT_FALSE(cursor->fetch(rows, 97));
+    return rows;
+}
+
+void expectEveryRow(DataSet rows) {
     ASSERT_EQ(rows.recordCount(), kRows);
     int k = 0;
     for (rows.first(); !rows.eof(); rows.next()) {
@@ -81,11 +91,16 @@ void expectEveryRow(Connection& connection) {
 
 class BlockFetchOnPostgres : public test::PostgresTest {};
 
+void expectEveryRow(Connection& connection) {
+    expectEveryRow(connection.query(kEveryRow, {{"FROM", std::int64_t{0}}}));
+}
+
 TEST_F(BlockFetchOnPostgres, EveryValueComesBackAcrossBlocks) {
     fillTable(c());
     expectEveryRow(c());
     // The kept statement reads a result again after a block read.
     expectEveryRow(c());
+    expectEveryRow(readInPages(c()));
 }
 
 TEST(BlockFetchOnSqliteDriver, EveryValueComesBackAcrossBlocks) {
@@ -94,6 +109,7 @@ TEST(BlockFetchOnSqliteDriver, EveryValueComesBackAcrossBlocks) {
     fillTable(connection);
     expectEveryRow(connection);
     expectEveryRow(connection);
+    expectEveryRow(readInPages(connection));
 }
 
 }  // namespace

@@ -3,14 +3,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "db/Query.h"
 #include "support/FormFixture.h"
 #include "support/TestData.h"
 
 namespace consumidor {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class Search : public test::FormFixture {
 protected:
@@ -171,6 +176,67 @@ TEST_F(Search, ThePickedClientsConsumerIsHandedBackWhenCodesRepeat) {
         EXPECT_EQ(r.output(7), "UTI") << c.path;
         EXPECT_EQ(r.output(8), "C000002") << c.path;
         EXPECT_EQ(r.output(9), "Hospital Modelo S.A.") << c.path;
+    }
+}
+
+// A list of several pages: 1,200 more consumers of client 000001, badges G0001 to G1200. The
+// list opens on its first page; a pick reaches the rows beyond it, and the picked consumer is
+// accepted by the ordinary Enter like any other.
+TEST_F(Search, APickBeyondTheFirstPageReachesTheRowsStillToCome) {
+    sql("INSERT INTO CONSUMIDOR (CDCLIENTE, CDCONSUMIDOR, CDIDCONSUMID, NMCONSUMIDOR, "
+        "IDSITCONSUMI, CDTIPOCONS, CDCCUSCLIE) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+        "SELECT '000001', printf('G%020d', i), printf('G%04d', i), printf('Gerado %04d', i), "
+        "'1', '01', 'GER' FROM n;");
+    ASSERT_GT(1200u, platform::kSearchPageRows * 2);
+    // The list's row 1100, in the list's own order.
+    db::Database listed({std::make_shared<db::SqliteDriver>()},
+                        [this] { return "sqlite:" + databaseFile(); });
+    db::Query list(listed, "adqConsLista");
+    list.setParam("P_CDFILIAL", std::string("0001"));
+    list.setParam("P_TCDCONSUMIDOR", std::string("T"));
+    list.setParam("P_TCDCLIENTE", std::string("T"));
+    list.open();
+    list.moveTo(1100);
+    const std::string row1100 = list.fieldByName("CDCONSUMIDOR").asString();
+
+    const struct {
+        const char* name;
+        std::string answer;
+        bool accepted;
+        std::string output5;
+        std::string searchAnswer;  // as the transcript records it
+    } cases[] = {
+        {"row beyond the first page", "pick 1100", true, row1100, "row 1100"},
+        {"value only a later page holds", "pick CDIDCONSUMID=G1200", true, "G00000000000000001200",
+         ""},
+        {"cancel", "cancel", false, "", "cancel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start("click tcbPesquisa\nanswer " + c.answer + "\n+100 click sbtcancelar");
+        const test::CallResult r = call();
+        EXPECT_EQ(r.result, c.accepted);
+        EXPECT_EQ(r.output(5), c.output5);
+        EXPECT_EQ(r.output(8), c.accepted ? "000001" : "");
+        const auto search = std::find_if(ui->records().begin(), ui->records().end(),
+                                         [](const auto& d) { return d.kind == "search"; });
+        ASSERT_NE(search, ui->records().end());
+        if (!c.searchAnswer.empty()) {
+            EXPECT_EQ(search->answer, c.searchAnswer);
+        }
+        EXPECT_THAT(dialogs(), Not(Contains(HasSubstr("note:"))));
+    }
+}
+
+// A branch whose list is empty: no row can be picked and nothing is typed.
+TEST_F(Search, AnEmptyListTakesNoPick) {
+    params.CDFILIAL = "0009";
+    for (const char* answer : {"pick 0", "cancel"}) {
+        start(std::string("click tcbPesquisa\nanswer ") + answer + "\n+100 click sbtcancelar");
+        EXPECT_FALSE(call().result) << answer;
+        EXPECT_THAT(dialogKinds(), Contains("search")) << answer;
+        EXPECT_EQ(form->callState().PosPesquisa, false) << answer;
     }
 }
 

@@ -152,6 +152,66 @@ TEST_F(DialogsTest, SearchOpensOnALargeListAndPicksARow) {
     EXPECT_EQ(data.fieldByName("NMCONSUMIDOR").asString(), "Consumidor 299990");
 }
 
+// The rows of a list still being read: appended from a source a batch at a time, failing at
+// a given row when asked to.
+class ListBeingRead : public core::MoreRows {
+public:
+    ListBeingRead(core::DataSet& data, const core::DataSet& source, int failAt = -1)
+        : data_(data), source_(source), failAt_(failAt) {}
+    bool fetchMore(std::size_t rows) override {
+        const int end =
+            std::min(source_.recordCount(), data_.recordCount() + static_cast<int>(rows));
+        for (int row = data_.recordCount(); row < end; ++row) {
+            if (row == failAt_) {
+                throw core::DataError("the server went away");
+            }
+            data_.appendRow(std::vector<core::Value>{source_.cell(row, 0), source_.cell(row, 1),
+                                                     source_.cell(row, 2)});
+        }
+        return !allFetched();
+    }
+    bool allFetched() const override { return data_.recordCount() == source_.recordCount(); }
+
+private:
+    core::DataSet& data_;
+    const core::DataSet& source_;
+    int failAt_;
+};
+
+// The list opens on its first page and reads the rest while idle; a filter typed before the
+// rows it matches arrived shows them as they come, and one of them is picked.
+TEST_F(DialogsTest, SearchOverAListBeingReadFiltersAndPicksRowsThatCameLater) {
+    constexpr int kRows = 30'000;
+    const core::DataSet source = consumerList(kRows);
+    core::DataSet data = consumerList(static_cast<int>(kSearchPageRows));
+    ListBeingRead more(data, source);
+    int rowsAtOpen = 0;
+    test::whenDialogOpens([&](QDialog& d) {
+        auto* table = d.findChild<QTableView*>("table");
+        rowsAtOpen = table->model()->rowCount();
+        d.findChild<QLineEdit*>("filter")->insert("consumidor 2999");
+        test::once([table, &more] { return more.allFetched() && table->model()->rowCount() == 11; },
+                   [&d] {
+                       QTest::keyClick(d.findChild<QLineEdit*>("filter"), Qt::Key_Down);
+                       QTest::keyClick(d.findChild<QLineEdit*>("filter"), Qt::Key_Return);
+                   });
+    });
+    SearchRequest request{"Consumidores", {{"NMCONSUMIDOR", "Nome do Consumidor"}}, &more};
+    EXPECT_TRUE(ui.search(data, request));
+    EXPECT_LT(rowsAtOpen, kRows);
+    EXPECT_EQ(data.recordCount(), kRows);
+    EXPECT_EQ(data.fieldByName("NMCONSUMIDOR").asString(), "Consumidor 29990");
+}
+
+// A list whose reading fails closes and the failure reaches the caller.
+TEST_F(DialogsTest, SearchEndsWithTheFailureOfItsReading) {
+    const core::DataSet source = consumerList(20'000);
+    core::DataSet data = consumerList(static_cast<int>(kSearchPageRows));
+    ListBeingRead more(data, source, 9'000);
+    SearchRequest request{"Consumidores", {{"NMCONSUMIDOR", "Nome do Consumidor"}}, &more};
+    EXPECT_THROW(ui.search(data, request), core::DataError);
+}
+
 TEST_F(DialogsTest, SearchShowsTheDisplayTextButReturnsTheStoredRow) {
     core::DataSet data({{.name = "NRINSJURCLIE"}});
     data.appendRow(std::vector<core::Value>{std::string("11222333000181")});

@@ -62,5 +62,26 @@ TEST(RowFilter, NarrowsAndWidensAsTheTextChanges) {
     EXPECT_TRUE(filter.showsAll());
 }
 
+// Rows that arrive after the filter was made count once it is told of them, whether the text
+// came before them or after, and a narrower text keeps the later rows it matches.
+TEST(RowFilter, TakesRowsThatArriveLater) {
+    core::DataSet data({{.name = "NOME"}, {.name = "CODIGO"}});
+    data.appendRow(std::vector<core::Value>{std::string("Ana Souza"), std::string("1")});
+    RowFilter filter(data, {0});
+    filter.setText("so");
+    data.appendRow(std::vector<core::Value>{std::string("Bruno"), std::string("2")});
+    data.appendRow(std::vector<core::Value>{std::string("José Sousa"), std::string("3")});
+    EXPECT_EQ(filter.knownRows(), 1);
+    EXPECT_EQ(shown(filter), (std::vector<int>{0}));
+    const std::vector<int> matches = filter.matchesUpTo(data.recordCount());
+    EXPECT_EQ(matches, (std::vector<int>{2}));
+    filter.takeRows(data.recordCount(), matches);
+    EXPECT_EQ(shown(filter), (std::vector<int>{0, 2}));
+    filter.setText("sou");
+    EXPECT_EQ(shown(filter), (std::vector<int>{0, 2}));
+    filter.setText("");
+    EXPECT_EQ(filter.rowCount(), 3);
+}
+
 }  // namespace
 }  // namespace consumidor::platform::qt

@@ -3,8 +3,7 @@
 // parse as the statement kind the name promises and hold no word of the other dialect, and all
 // four texts bind the same set of named parameters.
 
-const fs = require('node:fs');
-const { DIALECTS, sectionsOf, statementName } = require('./catalogue');
+const { DIALECTS, sectionsWithIncludes, statementName } = require('./catalogue');
 const { checkTsql } = require('./tsql');
 const { checkOracle } = require('./oracle');
 const { screenOracleText, screenTsqlText } = require('./dialectScreen');
@@ -76,7 +75,7 @@ function parameterProblems(sections) {
 // The problems of one file, each with the dialect it belongs to, and the dialects it counts
 // results for.
 function checkStatementFile(file) {
-    const sections = sectionsOf(fs.readFileSync(file, 'utf8'));
+    const sections = sectionsWithIncludes(file);
     const problems = sectionProblems(sections);
     const usable = DIALECTS.filter((dialect) => !problems.some((problem) => problem.dialect === dialect)).map(
         (dialect) => sections.find((section) => section.dialect === dialect),

@@ -47,6 +47,8 @@ const CASES = [
         ],
     ],
     ['adqNullOrderStated.sql', []],
+    ['adqIncludesGood.sql', []],
+    ['adqIncludesMissing.sql', [['mssql', /syntax error near/], ['oracle', /mismatched input/]]],
 ];
 
 for (const [file, expected] of CASES) {
