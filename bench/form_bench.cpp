@@ -7,7 +7,8 @@
 // of the consumer table. With CONSUMIDOR_BENCH_POSTGRES set to an ODBC connection string, the
 // Enter benchmarks run on PostgreSQL as well, and again (with the search button) behind a
 // proxy on loopback that delays each round trip by 1 ms and by 20 ms, with the number of round
-// trips each flow makes ("round_trips").
+// trips each flow makes ("round_trips"), and the first Enter of a freshly connected session,
+// timed apart from the connect, beside a later Enter on that session.
 
 #include <benchmark/benchmark.h>
 
@@ -236,6 +237,49 @@ BENCHMARK(BM_PointQuery_300k);
 BENCHMARK(BM_FullScanOfConsumers_300k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchListOpens_300k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The first Enter of a process on PostgreSQL, once its session is open: each iteration ends
+// the till's session, connects again (timed apart, "connect_ms") and types the badge, whose
+// Enter is the figure; the same badge typed again on that session follows ("later_ms"), the
+// Enter of a till that has run it before. "bar_ms" is what the first Enter may take. Through
+// a proxy, the round trips of the connect and of the first Enter are counted as well.
+void firstEnterAfterConnecting(benchmark::State& state, Till& till, const std::string& badge,
+                               DelayProxy* proxy) {
+    using Clock = std::chrono::steady_clock;
+    using Millis = std::chrono::duration<double, std::milli>;
+    auto roundTrips = [proxy] { return proxy != nullptr ? proxy->roundTrips() : 0; };
+    Millis connecting{0};
+    Millis later{0};
+    long long connectTrips = 0;
+    long long firstTrips = 0;
+    for (auto _ : state) {
+        till.db().disconnect();
+        const long long before = roundTrips();
+        const auto start = Clock::now();
+        till.db().connection();
+        const auto connected = Clock::now();
+        const long long afterConnect = roundTrips();
+        const bool accepted = enterCode(till.form(), badge);
+        const auto entered = Clock::now();
+        firstTrips += roundTrips() - afterConnect;
+        connectTrips += afterConnect - before;
+        if (!accepted || !enterCode(till.form(), badge)) {
+            state.SkipWithError("the consumer was not identified as expected");
+            break;
+        }
+        later += Clock::now() - entered;
+        connecting += connected - start;
+        state.SetIterationTime(std::chrono::duration<double>(entered - connected).count());
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["connect_ms"] = connecting.count() / runs;
+    state.counters["later_ms"] = later.count() / runs;
+    state.counters["bar_ms"] = 2.0;
+    if (proxy != nullptr) {
+        state.counters["connect_round_trips"] = static_cast<double>(connectTrips) / runs;
+        state.counters["first_round_trips"] = static_cast<double>(firstTrips) / runs;
+    }
+}
+
 // A till on PostgreSQL behind a proxy that delays each round trip.
 struct DistantTill {
     DistantTill(const std::string& server, std::chrono::microseconds roundTrip)
@@ -304,7 +348,27 @@ void registerDistantBenchmarks(const std::string& server) {
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
+        benchmark::RegisterBenchmark(("BM_FirstEnterAfterConnecting_1M" + suffix).c_str(),
+                                     [distant](benchmark::State& state) {
+                                         DistantTill& opened = distant();
+                                         firstEnterAfterConnecting(state, opened.till, opened.badge,
+                                                                   &opened.proxy);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
     }
+}
+
+// The first Enter after connecting, on the server itself.
+void registerFirstEnterBenchmark() {
+    benchmark::RegisterBenchmark("BM_FirstEnterAfterConnecting_1M_postgresql",
+                                 [](benchmark::State& state) {
+                                     Till& till = postgresMillionTill();
+                                     firstEnterAfterConnecting(state, till, openBadge(till.db()),
+                                                               nullptr);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
 }
 
 int main(int argc, char** argv) {
@@ -315,6 +379,7 @@ int main(int argc, char** argv) {
     registerEnterBenchmarks("", millionTill);
     if (postgresServer() != nullptr) {
         registerEnterBenchmarks("_postgresql", postgresMillionTill);
+        registerFirstEnterBenchmark();
         registerDistantBenchmarks(postgresServer());
     }
     benchmark::RunSpecifiedBenchmarks();

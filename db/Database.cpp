@@ -44,6 +44,13 @@ Connection& Database::connection() {
     return *connection_;
 }
 
+void Database::disconnect() {
+    if (inTransaction_) {
+        throw DataError("The database cannot be disconnected while a transaction runs");
+    }
+    connection_.reset();
+}
+
 void Database::startCall() {
     oneAttemptPerCall_ = true;
     failedConnect_.reset();

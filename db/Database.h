@@ -38,6 +38,11 @@ public:
     // closed so the next statement tries again.
     Connection& connection();
 
+    // Ends the session, so that the next statement connects anew (hooks and session
+    // settings included) and prepares its statements again, as after the process started.
+    // Throws DataError inside a transaction, whose work would be lost with the session.
+    void disconnect();
+
     // Marks the beginning of a host call: from now on a failed connect is not tried again
     // until the next startCall().
     void startCall();

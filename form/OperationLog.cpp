@@ -117,8 +117,8 @@ void OperationLog::hrBadge(std::string_view message) const {
 
 void OperationLog::append(OpenFile& file, FileOfDay fileOf, std::string_view message) const {
     const auto now = std::chrono::floor<std::chrono::seconds>(clock_.now());
-    const std::string line = core::toText(core::DateTime(now)) + " - " + oneLine(message) + "\r\n";
     const std::lock_guard lock(writing_);
+    const std::string line = stampOf(now) + " - " + oneLine(message) + "\r\n";
     const auto day = std::chrono::floor<std::chrono::days>(now);
     if (file.descriptor < 0 || file.day != day || stale(file)) {
         reopen(file, (this->*fileOf)(now));
@@ -128,6 +128,14 @@ void OperationLog::append(OpenFile& file, FileOfDay fileOf, std::string_view mes
         closeFile(file.descriptor);
         throw std::runtime_error("Não foi possível gravar o log " + file.path.string());
     }
+}
+
+const std::string& OperationLog::stampOf(std::chrono::local_seconds when) const {
+    if (stamp_.empty() || when != stampedSecond_) {
+        stamp_ = core::toText(core::DateTime(when));
+        stampedSecond_ = when;
+    }
+    return stamp_;
 }
 
 // Removed (no name left) at once; moved or replaced within a second, so that the path is

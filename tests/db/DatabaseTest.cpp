@@ -23,6 +23,7 @@ struct Recorder {
 class RecordingConnection : public Connection {
 public:
     explicit RecordingConnection(Recorder& r) : r_(r) {}
+    ~RecordingConnection() override { r_.events.push_back("close"); }
     Dialect dialect() const override { return Dialect::SQLite; }
     DataSet query(const std::string&, const Params&) override {
         r_.events.push_back("query");
@@ -129,6 +130,31 @@ TEST_F(DatabaseTest, FailedConnectOfAnEarlierCallIsForgotten) {
     db.connection();
     EXPECT_THAT(r.events, ElementsAre("before", "source", "connect", "before", "source", "connect",
                                       "session", "after"));
+}
+
+// A disconnected database is as one never used: the next statement connects with the hooks
+// and the session settings, and the previous session is closed first.
+TEST_F(DatabaseTest, DisconnectClosesAndTheNextStatementConnectsAnew) {
+    db.disconnect();  // nothing to close yet
+    Query q(db, "qryClientePrin");
+    q.open();
+    db.disconnect();
+    EXPECT_FALSE(db.connected());
+    q.open();
+    EXPECT_TRUE(db.connected());
+    EXPECT_THAT(r.events, ElementsAre("before", "source", "connect", "session", "after", "query",
+                                      "close", "before", "source", "connect", "session", "after",
+                                      "query"));
+}
+
+TEST_F(DatabaseTest, DisconnectInsideATransactionIsRefusedAndKeepsTheSession) {
+    db.transaction([&] {
+        EXPECT_THROW(db.disconnect(), DataError);
+        db.connection().execute("x", {});
+    });
+    EXPECT_TRUE(db.connected());
+    EXPECT_THAT(std::vector<std::string>(r.events.begin() + 5, r.events.end()),
+                ElementsAre("begin", "execute", "commit"));
 }
 
 TEST_F(DatabaseTest, FailingAfterConnectHookLeavesItClosed) {
