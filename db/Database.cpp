@@ -1,5 +1,9 @@
 #include "db/Database.h"
 
+#include <algorithm>
+
+#include "db/StatementText.h"
+
 namespace consumidor::db {
 
 namespace {
@@ -44,6 +48,13 @@ Connection& Database::connection() {
     return *connection_;
 }
 
+void Database::prepareWithEachSession(std::string_view statementName) {
+    if (std::find(preparedWithEachSession_.begin(), preparedWithEachSession_.end(),
+                  statementName) == preparedWithEachSession_.end()) {
+        preparedWithEachSession_.emplace_back(statementName);
+    }
+}
+
 void Database::disconnect() {
     if (inTransaction_) {
         throw DataError("The database cannot be disconnected while a transaction runs");
@@ -62,6 +73,7 @@ void Database::connect() {
         beforeConnect();
     }
     connection_ = openConnection(source_ ? source_() : std::string());
+    prepareAhead(*connection_);
     try {
         if (afterConnect) {
             afterConnect();
@@ -69,6 +81,20 @@ void Database::connect() {
     } catch (...) {
         connection_.reset();
         throw;
+    }
+}
+
+void Database::prepareAhead(Connection& connection) {
+    for (const std::string& name : preparedWithEachSession_) {
+        const StatementText& text = statement(name);
+        if (!text.has(connection.dialect())) {
+            continue;
+        }
+        try {
+            connection.prepareAhead(text.text(connection.dialect()));
+        } catch (const DataError&) {
+            // Its first run meets the same fault and reports it where the flow expects it.
+        }
     }
 }
 

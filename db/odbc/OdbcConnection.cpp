@@ -178,6 +178,10 @@ void OdbcConnection::applySessionSettings() {
     }
 }
 
+void OdbcConnection::prepareAhead(const std::string& sql) {
+    noticingLostConnection([&] { prepared(sql).query({}); });
+}
+
 void OdbcConnection::begin() {
     noticingLostConnection([&] { setAutocommit(false); });
 }
