@@ -97,8 +97,8 @@ Column describeColumn(const OdbcHandle& statement, SQLUSMALLINT number) {
     SQLSMALLINT decimalDigits = 0;
     SQLULEN columnSize = 0;
     Column column;
-    check(SQLDescribeCol(statement.get(), number, name.data(), maxNameLength, &nameLength,
-                         nullptr, &columnSize, &decimalDigits, nullptr),
+    check(SQLDescribeCol(statement.get(), number, name.data(), maxNameLength, &nameLength, nullptr,
+                         &columnSize, &decimalDigits, nullptr),
           statement);
     column.sqlType = conciseTypeOf(statement, number);
     column.field.name = reinterpret_cast<const char*>(name.data());

@@ -217,8 +217,8 @@ std::vector<FieldDef> SqliteStatement::fieldsOfFirstRow(bool hasRow) {
     std::vector<FieldDef> fields = columns_;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (typedByFirstRow_[i]) {
-            fields[i].type = storedType(hasRow ? sqlite3_column_type(stmt_, static_cast<int>(i))
-                                               : SQLITE_NULL);
+            fields[i].type =
+                storedType(hasRow ? sqlite3_column_type(stmt_, static_cast<int>(i)) : SQLITE_NULL);
         }
     }
     return fields;

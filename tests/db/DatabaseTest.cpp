@@ -148,9 +148,9 @@ TEST_F(DatabaseTest, DisconnectClosesAndTheNextStatementConnectsAnew) {
     EXPECT_FALSE(db.connected());
     q.open();
     EXPECT_TRUE(db.connected());
-    EXPECT_THAT(r.events, ElementsAre("before", "source", "connect", "session", "after", "query",
-                                      "close", "before", "source", "connect", "session", "after",
-                                      "query"));
+    EXPECT_THAT(r.events,
+                ElementsAre("before", "source", "connect", "session", "after", "query", "close",
+                            "before", "source", "connect", "session", "after", "query"));
 }
 
 // Statements named for every session are made ready right after the session settings, on
