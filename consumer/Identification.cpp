@@ -28,9 +28,9 @@ Identification::Identification(const form::FormParts& parts, const Neighbours& n
       adqPesqCons_(parts.services.database, "adqPesqCons"),
       acmInsCons_(parts.services.database, "acmInsCons") {
     // What Enter runs for a badge that is found and accepted: the lookup by code and the
-    // password check. Made ready with the session, so that the first consumer of the day
-    // is identified as quickly as the next.
-    for (const db::Query* enterChain : {&adqVdCons_, &adqTipoCons_, &adqTipoConsFili_}) {
+    // consumer type's password rule. Made ready with the session, so that the first consumer
+    // of the day is identified as quickly as the next.
+    for (const db::Query* enterChain : {&adqVdCons_, &adqTipoCons_}) {
         parts.services.database.prepareWithEachSession(enterChain->name());
     }
 }
