@@ -59,6 +59,7 @@ private:
     // The time that starts the lines of the same second, written once for all of them.
     mutable std::chrono::local_seconds stampedSecond_{};
     mutable std::string stamp_;
+    mutable std::string line_;  // each line is built here, its room kept for the next
 };
 
 }  // namespace consumidor::form
