@@ -73,8 +73,8 @@ void Database::connect() {
         beforeConnect();
     }
     connection_ = openConnection(source_ ? source_() : std::string());
-    prepareAhead(*connection_);
     try {
+        prepareAhead(*connection_);
         if (afterConnect) {
             afterConnect();
         }
