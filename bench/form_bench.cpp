@@ -11,7 +11,8 @@
 // to an ODBC connection string, the Enter benchmarks run on PostgreSQL as well, and again
 // (with the loyalty card and the search button) behind a proxy on loopback that delays each
 // round trip by 1 ms and by 20 ms, with the number of round trips each flow makes
-// ("round_trips").
+// ("round_trips"), and the first Enter of a freshly connected session, timed apart from the
+// connect, beside a later Enter on that session.
 
 #include <benchmark/benchmark.h>
 
@@ -402,6 +403,49 @@ BENCHMARK(BM_PointQuery_300k);
 BENCHMARK(BM_FullScanOfConsumers_300k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchListOpens_300k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The first Enter of a process on PostgreSQL, once its session is open: each iteration ends
+// the till's session, connects again (timed apart, "connect_ms") and types the badge, whose
+// Enter is the figure; the same badge typed again on that session follows ("later_ms"), the
+// Enter of a till that has run it before. "bar_ms" is what the first Enter may take. Through
+// a proxy, the round trips of the connect and of the first Enter are counted as well.
+void firstEnterAfterConnecting(benchmark::State& state, Till& till, const std::string& badge,
+                               DelayProxy* proxy) {
+    using Clock = std::chrono::steady_clock;
+    using Millis = std::chrono::duration<double, std::milli>;
+    auto roundTrips = [proxy] { return proxy != nullptr ? proxy->roundTrips() : 0; };
+    Millis connecting{0};
+    Millis later{0};
+    long long connectTrips = 0;
+    long long firstTrips = 0;
+    for (auto _ : state) {
+        till.db().disconnect();
+        const long long before = roundTrips();
+        const auto start = Clock::now();
+        till.db().connection();
+        const auto connected = Clock::now();
+        const long long afterConnect = roundTrips();
+        const bool accepted = enterCode(till.form(), badge);
+        const auto entered = Clock::now();
+        firstTrips += roundTrips() - afterConnect;
+        connectTrips += afterConnect - before;
+        if (!accepted || !enterCode(till.form(), badge)) {
+            state.SkipWithError("the consumer was not identified as expected");
+            break;
+        }
+        later += Clock::now() - entered;
+        connecting += connected - start;
+        state.SetIterationTime(std::chrono::duration<double>(entered - connected).count());
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["connect_ms"] = connecting.count() / runs;
+    state.counters["later_ms"] = later.count() / runs;
+    state.counters["bar_ms"] = 2.0;
+    if (proxy != nullptr) {
+        state.counters["connect_round_trips"] = static_cast<double>(connectTrips) / runs;
+        state.counters["first_round_trips"] = static_cast<double>(firstTrips) / runs;
+    }
+}
+
 // A till on PostgreSQL behind a proxy that delays each round trip. With the campaign on, its
 // badge is a loyalty card whose benefit panel is confirmed as soon as it shows.
 struct DistantTill {
@@ -465,9 +509,21 @@ struct DistantFlow {
     Campaign campaign;
 };
 
-// Enter, the loyalty card and the search button at round trips of 1 ms and 20 ms.
-void registerDistantBenchmarks(const std::string& server) {
+// The till behind the proxy at that round trip, with or without the campaign, opened on first
+// use and kept for the process.
+DistantTill& distantTill(const std::string& server, int milliseconds, Campaign campaign) {
     static std::map<std::pair<int, Campaign>, std::unique_ptr<DistantTill>> tills;
+    auto& till = tills[{milliseconds, campaign}];
+    if (!till) {
+        till = std::make_unique<DistantTill>(server, std::chrono::milliseconds{milliseconds},
+                                             campaign);
+    }
+    return *till;
+}
+
+// Enter, the loyalty card, the search button and the first Enter after connecting at round
+// trips of 1 ms and 20 ms.
+void registerDistantBenchmarks(const std::string& server) {
     for (int milliseconds : {1, 20}) {
         const std::string suffix = "_postgresql_rtt" + std::to_string(milliseconds) + "ms";
         for (const DistantFlow& flow :
@@ -475,22 +531,35 @@ void registerDistantBenchmarks(const std::string& server) {
               DistantFlow{"BM_EnterNotFound", &findsNobody, Campaign::Off},
               DistantFlow{"BM_LoyaltyCardToBenefitPanel", &acceptsLoyaltyCard, Campaign::On},
               DistantFlow{"BM_SearchButton", &pressesSearch, Campaign::Off}}) {
-            auto distant = [server, milliseconds, campaign = flow.campaign]() -> DistantTill& {
-                auto& till = tills[{milliseconds, campaign}];
-                if (!till) {
-                    till = std::make_unique<DistantTill>(
-                        server, std::chrono::milliseconds{milliseconds}, campaign);
-                }
-                return *till;
-            };
-            benchmark::RegisterBenchmark((flow.name + suffix).c_str(),
-                                         [distant, run = flow.run](benchmark::State& state) {
-                                             distantFlow(state, distant(), run);
-                                         })
+            benchmark::RegisterBenchmark(
+                (flow.name + suffix).c_str(),
+                [server, milliseconds, flow](benchmark::State& state) {
+                    distantFlow(state, distantTill(server, milliseconds, flow.campaign), flow.run);
+                })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
+        benchmark::RegisterBenchmark(
+            ("BM_FirstEnterAfterConnecting_1M" + suffix).c_str(),
+            [server, milliseconds](benchmark::State& state) {
+                DistantTill& opened = distantTill(server, milliseconds, Campaign::Off);
+                firstEnterAfterConnecting(state, opened.till, opened.badge, &opened.proxy);
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
     }
+}
+
+// The first Enter after connecting, on the server itself.
+void registerFirstEnterBenchmark() {
+    benchmark::RegisterBenchmark("BM_FirstEnterAfterConnecting_1M_postgresql",
+                                 [](benchmark::State& state) {
+                                     Till& till = postgresMillionTill();
+                                     firstEnterAfterConnecting(state, till, openBadge(till.db()),
+                                                               nullptr);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
 }
 
 int main(int argc, char** argv) {
@@ -503,6 +572,7 @@ int main(int argc, char** argv) {
     if (postgresServer() != nullptr) {
         registerEnterBenchmarks("_postgresql", postgresMillionTill, postgresMillionLoyaltyTill);
         registerListBenchmarks("_postgresql", postgresListTill, postgresMillionTill);
+        registerFirstEnterBenchmark();
         registerDistantBenchmarks(postgresServer());
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -26,7 +26,14 @@ Identification::Identification(const form::FormParts& parts, const Neighbours& n
       adqTipoConsFili_(parts.services.database, "adqTipoConsFili"),
       qryClientePrin_(parts.services.database, "qryClientePrin"),
       adqPesqCons_(parts.services.database, "adqPesqCons"),
-      acmInsCons_(parts.services.database, "acmInsCons") {}
+      acmInsCons_(parts.services.database, "acmInsCons") {
+    // What Enter runs for a badge that is found and accepted: the lookup by code and the
+    // consumer type's password rule. Made ready with the session, so that the first consumer
+    // of the day is identified as quickly as the next.
+    for (const db::Query* enterChain : {&adqVdCons_, &adqTipoCons_}) {
+        parts.services.database.prepareWithEachSession(enterChain->name());
+    }
+}
 
 void Identification::startCall() {
     stConsumidor_.clear();

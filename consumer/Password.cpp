@@ -23,10 +23,17 @@ bool Identification::passwordCheck() {
     const std::string consumer = adqConsumidor_->fieldByName("CDCONSUMIDOR").asString();
     openForConsumer(adqTipoCons_, client, consumer);
     adqTipoCons_.open();
+    const std::string typeRule = adqTipoCons_.fieldByName("IDSOLSENHCONS").asString();
+    // A type that asks for no password needs neither the branch's rule nor the stored
+    // password: the branch's lookup is spared, unless the password is read from the central
+    // server, whose answer (or failure) still counts as it did.
+    if (typeRule != "S" && params_.IDSENCONSCENTRAL != "S") {
+        PulaSenha_ = false;
+        return true;
+    }
     openForConsumer(adqTipoConsFili_, client, consumer);
     adqTipoConsFili_.setParam("P_CDFILIAL", params_.CDFILIAL);
     adqTipoConsFili_.open();
-    const std::string typeRule = adqTipoCons_.fieldByName("IDSOLSENHCONS").asString();
     const bool branchRow = !adqTipoConsFili_.isEmpty();
     const std::string branchRule =
         branchRow ? adqTipoConsFili_.fieldByName("IDSOLSENHCONSFILI").asString() : "";

@@ -64,6 +64,11 @@ public:
     // Session settings applied once right after connecting.
     virtual void applySessionSettings() = 0;
 
+    // Makes a statement that returns rows ready before its first run, so that the first run
+    // costs what the later ones do; a connection that keeps nothing per statement has nothing
+    // to do. Throws DataError as query() does.
+    virtual void prepareAhead(const std::string& sql) { static_cast<void>(sql); }
+
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;

@@ -1,5 +1,9 @@
 #include "db/Database.h"
 
+#include <algorithm>
+
+#include "db/StatementText.h"
+
 namespace consumidor::db {
 
 namespace {
@@ -44,6 +48,20 @@ Connection& Database::connection() {
     return *connection_;
 }
 
+void Database::prepareWithEachSession(std::string_view statementName) {
+    if (std::find(preparedWithEachSession_.begin(), preparedWithEachSession_.end(),
+                  statementName) == preparedWithEachSession_.end()) {
+        preparedWithEachSession_.emplace_back(statementName);
+    }
+}
+
+void Database::disconnect() {
+    if (inTransaction_) {
+        throw DataError("The database cannot be disconnected while a transaction runs");
+    }
+    connection_.reset();
+}
+
 void Database::startCall() {
     oneAttemptPerCall_ = true;
     failedConnect_.reset();
@@ -56,12 +74,27 @@ void Database::connect() {
     }
     connection_ = openConnection(source_ ? source_() : std::string());
     try {
+        prepareAhead(*connection_);
         if (afterConnect) {
             afterConnect();
         }
     } catch (...) {
         connection_.reset();
         throw;
+    }
+}
+
+void Database::prepareAhead(Connection& connection) {
+    for (const std::string& name : preparedWithEachSession_) {
+        const StatementText& text = statement(name);
+        if (!text.has(connection.dialect())) {
+            continue;
+        }
+        try {
+            connection.prepareAhead(text.text(connection.dialect()));
+        } catch (const DataError&) {
+            // Its first run meets the same fault and reports it where the flow expects it.
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/Connection.h"
@@ -38,6 +39,17 @@ public:
     // closed so the next statement tries again.
     Connection& connection();
 
+    // Names a catalogue statement that every new session makes ready right after its
+    // session settings (Connection::prepareAhead), so that the first run after connecting
+    // costs what later runs do: the lookups a till waits for at the counter. A statement that
+    // cannot be made ready is left to its first run, which reports what is wrong.
+    void prepareWithEachSession(std::string_view statementName);
+
+    // Ends the session, so that the next statement connects anew (hooks and session
+    // settings included) and prepares its statements again, as after the process started.
+    // Throws DataError inside a transaction, whose work would be lost with the session.
+    void disconnect();
+
     // Marks the beginning of a host call: from now on a failed connect is not tried again
     // until the next startCall().
     void startCall();
@@ -50,6 +62,7 @@ public:
 
 private:
     void connect();
+    void prepareAhead(Connection& connection);
     std::unique_ptr<Connection> openConnection(const std::string& connectionString);
 
     std::vector<std::shared_ptr<Driver>> drivers_;
@@ -59,6 +72,7 @@ private:
     bool inTransaction_ = false;
     bool oneAttemptPerCall_ = false;
     std::optional<std::string> failedConnect_;  // this call's connect error, once per call
+    std::vector<std::string> preparedWithEachSession_;
 };
 
 }  // namespace consumidor::db

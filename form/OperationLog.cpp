@@ -31,11 +31,9 @@ Date dateOf(core::DateTime t) {
             static_cast<unsigned>(ymd.day())};
 }
 
-// Keeps each entry on one line: line breaks and other control characters in a message
+// Appends the message, kept on one line: line breaks and other control characters in it
 // (a scanned badge, a server's answer) are written as visible escapes.
-std::string oneLine(std::string_view message) {
-    std::string out;
-    out.reserve(message.size());
+void appendOneLine(std::string& out, std::string_view message) {
     for (const char c : message) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '\r') {
@@ -50,7 +48,6 @@ std::string oneLine(std::string_view message) {
             out += c;
         }
     }
-    return out;
 }
 
 void closeFile(int& descriptor) {
@@ -117,8 +114,12 @@ void OperationLog::hrBadge(std::string_view message) const {
 
 void OperationLog::append(OpenFile& file, FileOfDay fileOf, std::string_view message) const {
     const auto now = std::chrono::floor<std::chrono::seconds>(clock_.now());
-    const std::string line = core::toText(core::DateTime(now)) + " - " + oneLine(message) + "\r\n";
     const std::lock_guard lock(writing_);
+    std::string& line = line_;
+    line = stampOf(now);
+    line += " - ";
+    appendOneLine(line, message);
+    line += "\r\n";
     const auto day = std::chrono::floor<std::chrono::days>(now);
     if (file.descriptor < 0 || file.day != day || stale(file)) {
         reopen(file, (this->*fileOf)(now));
@@ -128,6 +129,14 @@ void OperationLog::append(OpenFile& file, FileOfDay fileOf, std::string_view mes
         closeFile(file.descriptor);
         throw std::runtime_error("Não foi possível gravar o log " + file.path.string());
     }
+}
+
+const std::string& OperationLog::stampOf(std::chrono::local_seconds when) const {
+    if (stamp_.empty() || when != stampedSecond_) {
+        stamp_ = core::toText(core::DateTime(when));
+        stampedSecond_ = when;
+    }
+    return stamp_;
 }
 
 // Removed (no name left) at once; moved or replaced within a second, so that the path is

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "platform/Clock.h"
@@ -47,6 +48,7 @@ private:
     std::filesystem::path hrBadgeLogFileOf(core::DateTime when) const;
     void append(OpenFile& file, FileOfDay fileOf, std::string_view message) const;
     static bool stale(OpenFile& file);
+    const std::string& stampOf(std::chrono::local_seconds when) const;
     static void reopen(OpenFile& file, const std::filesystem::path& path);
 
     std::filesystem::path home_;
@@ -54,6 +56,10 @@ private:
     mutable std::mutex writing_;
     mutable OpenFile consumerFile_;
     mutable OpenFile hrBadgeFile_;
+    // The time that starts the lines of the same second, written once for all of them.
+    mutable std::chrono::local_seconds stampedSecond_{};
+    mutable std::string stamp_;
+    mutable std::string line_;  // each line is built here, its room kept for the next
 };
 
 }  // namespace consumidor::form

@@ -298,6 +298,10 @@ void OdbcConnection::applySessionSettings() {
     }
 }
 
+void OdbcConnection::prepareAhead(const std::string& sql) {
+    noticingLostConnection([&] { prepared(sql).query({}); });
+}
+
 void OdbcConnection::begin() {
     noticingLostConnection([&] { setAutocommit(false); });
 }

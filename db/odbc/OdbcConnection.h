@@ -52,6 +52,10 @@ public:
     long long execute(const std::string& sql, const Params& params) override;
     // ISO date-times, UTF-8 text and the standard null and quoting rules, per server.
     void applySessionSettings() override;
+    // Prepares the statement and runs it once with every marker null, dropping what it
+    // returns: the server parses and plans it then (a large lookup's plan took milliseconds
+    // to make), and the driver has asked whatever it asks on a statement's first run.
+    void prepareAhead(const std::string& sql) override;
     // A transaction is the time auto-commit is off.
     void begin() override;
     void commit() override;

@@ -76,16 +76,37 @@ int textSizeOf(SQLSMALLINT sqlType, SQLULEN columnSize) {
     }
 }
 
+// A numeric attribute of a result column.
+SQLLEN columnAttribute(const OdbcHandle& statement, SQLUSMALLINT number, SQLUSMALLINT attribute) {
+    SQLLEN value = 0;
+    check(SQLColAttribute(statement.get(), number, attribute, nullptr, 0, nullptr, &value),
+          statement);
+    return value;
+}
+
+// The column's concise SQL type. Asking for it (or for the nullability) makes psqlODBC look
+// the column's table up in the server's catalogue, a query of its own once per table and
+// session, so that the first statements of a session would wait for a round trip per table
+// they read. The verbose type is the concise one for every type but a date or a time, whose
+// concise type alone tells a date from a time and a timestamp.
+SQLSMALLINT conciseTypeOf(const OdbcHandle& statement, SQLUSMALLINT number) {
+    const auto type = static_cast<SQLSMALLINT>(columnAttribute(statement, number, SQL_DESC_TYPE));
+    if (type != SQL_DATETIME) {
+        return type;
+    }
+    return static_cast<SQLSMALLINT>(columnAttribute(statement, number, SQL_DESC_CONCISE_TYPE));
+}
+
 Column describeColumn(const OdbcHandle& statement, SQLUSMALLINT number) {
     std::array<SQLCHAR, maxNameLength> name{};
     SQLSMALLINT nameLength = 0;
     SQLSMALLINT decimalDigits = 0;
-    SQLSMALLINT nullable = 0;
     SQLULEN columnSize = 0;
     Column column;
-    check(SQLDescribeCol(statement.get(), number, name.data(), maxNameLength, &nameLength,
-                         &column.sqlType, &columnSize, &decimalDigits, &nullable),
+    check(SQLDescribeCol(statement.get(), number, name.data(), maxNameLength, &nameLength, nullptr,
+                         &columnSize, &decimalDigits, nullptr),
           statement);
+    column.sqlType = conciseTypeOf(statement, number);
     column.field.name = reinterpret_cast<const char*>(name.data());
     column.field.type = fieldTypeOf(column.sqlType);
     column.field.size = textSizeOf(column.sqlType, columnSize);

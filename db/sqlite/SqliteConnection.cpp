@@ -347,6 +347,10 @@ long long SqliteConnection::execute(const std::string& sql, const Params& params
     return prepared(sql).execute(params);
 }
 
+void SqliteConnection::prepareAhead(const std::string& sql) {
+    prepared(sql);
+}
+
 void SqliteConnection::applySessionSettings() {
     // Pages are read through a memory map and up to 64 MB of them kept, so listing a large
     // client's consumers does not copy every page through read().

@@ -41,6 +41,8 @@ public:
     // Throws DataError naming the directory when it takes no new files, since write-ahead
     // logging keeps two files (-wal, -shm) beside the database.
     void applySessionSettings() override;
+    // Prepares the statement and keeps it.
+    void prepareAhead(const std::string& sql) override;
     // Transactions take the write lock at once, so two tills drawing codes never deadlock.
     void begin() override;
     void commit() override;

@@ -111,6 +111,29 @@ SqliteStatement::SqliteStatement(sqlite3* db, const std::string& sql) : db_(db) 
         sqlite3_finalize(stmt_);
         throw DataError("Several SQL statements in one text; run them one by one");
     }
+    describeColumns();
+    const int markers = sqlite3_bind_parameter_count(stmt_);
+    for (int i = 1; i <= markers; ++i) {
+        // Nameless markers ("?") never match a parameter name: they stay null.
+        const char* marker = sqlite3_bind_parameter_name(stmt_, i);
+        markerNames_.emplace_back(marker != nullptr ? marker + 1 : "");
+    }
+}
+
+void SqliteStatement::describeColumns() {
+    describedAtPreparation_ = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+    const int count = sqlite3_column_count(stmt_);
+    columns_.assign(static_cast<std::size_t>(count), FieldDef{});
+    typedByFirstRow_.assign(static_cast<std::size_t>(count), false);
+    for (int i = 0; i < count; ++i) {
+        FieldDef& field = columns_[static_cast<std::size_t>(i)];
+        const char* declared = sqlite3_column_decltype(stmt_, i);
+        field.name = sqlite3_column_name(stmt_, i);
+        field.size = declaredSize(declared);
+        const auto type = declaredType(declared);
+        field.type = type.value_or(FieldType::Text);
+        typedByFirstRow_[static_cast<std::size_t>(i)] = !type;
+    }
 }
 
 SqliteStatement::~SqliteStatement() {
@@ -161,12 +184,17 @@ long long SqliteStatement::execute(const Params& params) {
 
 void SqliteStatement::bind(const Params& params) {
     for (const auto& [name, value] : params) {
-        std::string marker = ":" + name;
-        int index = sqlite3_bind_parameter_index(stmt_, marker.c_str());
-        if (index > 0) {
+        if (const int index = markerIndex(name); index > 0) {
             bindValue(index, value);
         }
     }
+}
+
+// The marker's index as SQLite counts them (from 1); 0 when the statement has none so named.
+// A name written at several places is one marker.
+int SqliteStatement::markerIndex(const std::string& name) const {
+    const auto found = std::find(markerNames_.begin(), markerNames_.end(), name);
+    return found == markerNames_.end() ? 0 : static_cast<int>(found - markerNames_.begin()) + 1;
 }
 
 void SqliteStatement::bindValue(int index, const Value& value) {
@@ -207,17 +235,16 @@ void SqliteStatement::reset() {
 
 // Declared column types decide; a column without one (an expression) takes the storage class
 // of its first row, and is text when there is no row or the first value is null.
-std::vector<FieldDef> SqliteStatement::fieldsOfFirstRow(bool hasRow) const {
-    int count = sqlite3_column_count(stmt_);
-    std::vector<FieldDef> fields(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        FieldDef& field = fields[static_cast<std::size_t>(i)];
-        const char* declared = sqlite3_column_decltype(stmt_, i);
-        field.name = sqlite3_column_name(stmt_, i);
-        field.size = declaredSize(declared);
-        auto type = declaredType(declared);
-        field.type =
-            type ? *type : storedType(hasRow ? sqlite3_column_type(stmt_, i) : SQLITE_NULL);
+std::vector<FieldDef> SqliteStatement::fieldsOfFirstRow(bool hasRow) {
+    if (sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0) != describedAtPreparation_) {
+        describeColumns();
+    }
+    std::vector<FieldDef> fields = columns_;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (typedByFirstRow_[i]) {
+            fields[i].type =
+                storedType(hasRow ? sqlite3_column_type(stmt_, static_cast<int>(i)) : SQLITE_NULL);
+        }
     }
     return fields;
 }

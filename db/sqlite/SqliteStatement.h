@@ -2,6 +2,7 @@
 // One prepared SQLite statement, reset after every use so that it holds no lock between runs.
 
 #include <string>
+#include <vector>
 
 #include "db/Connection.h"
 
@@ -36,7 +37,9 @@ private:
     void bindValue(int index, const Value& value);
     bool step();  // true while a row is ready
     void reset();
-    std::vector<FieldDef> fieldsOfFirstRow(bool hasRow) const;
+    std::vector<FieldDef> fieldsOfFirstRow(bool hasRow);
+    void describeColumns();
+    int markerIndex(const std::string& name) const;
     // Hands the current row's cells to the dataset as SQLite holds them.
     void readRow(DataSet::RowAppender& row) const;
     [[noreturn]] void fail() const;
@@ -44,6 +47,15 @@ private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     bool rowReady_ = false;  // a started statement stands on a row fetch() has not read
+    // What a prepared statement says of itself is read once rather than on every run: the
+    // columns with their declared types (an expression column's type still comes from each
+    // run's first row), read again only when SQLite prepared the text anew after a schema
+    // change; and the names of the markers ("P_X", without the colon), the n-th marker's at
+    // n - 1, which only the text decides.
+    std::vector<FieldDef> columns_;
+    std::vector<bool> typedByFirstRow_;
+    int describedAtPreparation_ = 0;
+    std::vector<std::string> markerNames_;
 };
 
 }  // namespace consumidor::db

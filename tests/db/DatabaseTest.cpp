@@ -23,6 +23,7 @@ struct Recorder {
 class RecordingConnection : public Connection {
 public:
     explicit RecordingConnection(Recorder& r) : r_(r) {}
+    ~RecordingConnection() override { r_.events.push_back("close"); }
     Dialect dialect() const override { return Dialect::SQLite; }
     DataSet query(const std::string&, const Params&) override {
         r_.events.push_back("query");
@@ -33,6 +34,12 @@ public:
         return 1;
     }
     void applySessionSettings() override { r_.events.push_back("session"); }
+    void prepareAhead(const std::string& sql) override {
+        r_.events.push_back("prepare " + sql.substr(0, sql.find('\n')));
+        if (sql.find("IDSOLSENHCONS,") != std::string::npos) {
+            throw DataError("no such table");
+        }
+    }
     void begin() override { r_.events.push_back("begin"); }
     void commit() override { r_.events.push_back("commit"); }
     void rollback() override { r_.events.push_back("rollback"); }
@@ -129,6 +136,55 @@ TEST_F(DatabaseTest, FailedConnectOfAnEarlierCallIsForgotten) {
     db.connection();
     EXPECT_THAT(r.events, ElementsAre("before", "source", "connect", "before", "source", "connect",
                                       "session", "after"));
+}
+
+// A disconnected database is as one never used: the next statement connects with the hooks
+// and the session settings, and the previous session is closed first.
+TEST_F(DatabaseTest, DisconnectClosesAndTheNextStatementConnectsAnew) {
+    db.disconnect();  // nothing to close yet
+    Query q(db, "qryClientePrin");
+    q.open();
+    db.disconnect();
+    EXPECT_FALSE(db.connected());
+    q.open();
+    EXPECT_TRUE(db.connected());
+    EXPECT_THAT(r.events,
+                ElementsAre("before", "source", "connect", "session", "after", "query", "close",
+                            "before", "source", "connect", "session", "after", "query"));
+}
+
+// Statements named for every session are made ready right after the session settings, on
+// every new session, each once however often it was named; one that cannot be made ready
+// (here the password lookup's) neither stops the connect nor the others.
+TEST_F(DatabaseTest, StatementsNamedForEachSessionAreMadeReadyAfterItsSettings) {
+    for (const char* name : {"adqTipoCons", "qryClientePrin", "adqTipoCons"}) {
+        db.prepareWithEachSession(name);
+    }
+    auto prepared = [this] {
+        std::vector<std::string> lines;
+        for (const std::string& event : r.events) {
+            lines.push_back(event.starts_with("prepare ") ? "prepare" : event);
+        }
+        r.events.clear();
+        return lines;
+    };
+    db.connection();
+    EXPECT_THAT(prepared(), ElementsAre("before", "source", "connect", "session", "prepare",
+                                        "prepare", "after"));
+    db.disconnect();
+    db.connection();
+    EXPECT_THAT(prepared(), ElementsAre("close", "before", "source", "connect", "session",
+                                        "prepare", "prepare", "after"));
+}
+
+TEST_F(DatabaseTest, DisconnectInsideATransactionIsRefusedAndKeepsTheSession) {
+    db.transaction([&] {
+        EXPECT_THROW(db.disconnect(), DataError);
+        db.connection().execute("x", {});
+    });
+    EXPECT_TRUE(db.connected());
+    EXPECT_THAT(std::vector<std::string>(r.events.begin() + 5, r.events.end()),
+                ElementsAre("begin", "execute", "commit"));
 }
 
 TEST_F(DatabaseTest, FailingAfterConnectHookLeavesItClosed) {

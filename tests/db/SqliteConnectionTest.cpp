@@ -97,6 +97,24 @@ TEST_F(SqliteConnectionTest, FieldTypesFollowDeclaredTypes) {
     EXPECT_TRUE(none.fieldByName("N").isNull());
 }
 
+// A kept statement describes its columns once; an expression column still takes its type
+// from each run's first row, and a schema change that SQLite prepares the text anew for is
+// described anew.
+TEST_F(SqliteConnectionTest, KeptStatementFollowsEachRunsRowsAndSchemaChanges) {
+    central.run("CREATE TABLE MUDA (A INTEGER, B)");
+    const std::string everything = "SELECT * FROM MUDA";
+    const std::string byKey = "SELECT B FROM MUDA WHERE A = :A";
+    central.run("INSERT INTO MUDA VALUES (1, 'texto'), (2, 7)");
+    EXPECT_EQ(c().query(byKey, {{"A", std::int64_t{1}}}).fields()[0].type, FieldType::Text);
+    EXPECT_EQ(c().query(byKey, {{"A", std::int64_t{2}}}).fields()[0].type, FieldType::Integer);
+    EXPECT_EQ(c().query(everything, {}).fields().size(), 2u);
+    central.run("ALTER TABLE MUDA ADD COLUMN C VARCHAR(8)");
+    const DataSet widened = c().query(everything, {});
+    ASSERT_EQ(widened.fields().size(), 3u);
+    EXPECT_EQ(widened.fields()[2].name, "C");
+    EXPECT_EQ(widened.fields()[2].size, 8);
+}
+
 TEST_F(SqliteConnectionTest, ErrorsCarryTheDatabasesMessage) {
     try {
         c().query("SELECT * FROM NAOEXISTE", {});

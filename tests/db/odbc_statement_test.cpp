@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "db/Query.h"
 #include "db/SqlScanner.h"
 #include "db/odbc/PositionalSql.h"
 #include "db/odbc_server.h"
@@ -62,6 +63,33 @@ TEST_F(OdbcStatementTest, StatementIsPreparedOnceAndRunAgainWithNewValues) {
         {{"TEXT", std::string("%prepared-once%")}});
     ASSERT_EQ(prepared.recordCount(), 1);
     EXPECT_EQ(prepared.fieldByName("RUNS").asInteger(), 3);
+}
+
+// A statement made ready with each session is prepared and planned on the server when the
+// session opens; its first run then reuses that plan, and a new session makes it ready again.
+TEST_F(OdbcStatementTest, StatementMadeReadyWithTheSessionIsPlannedBeforeItsFirstRun) {
+    central().run(
+        "INSERT INTO TIPOCONS (CDTIPOCONS, IDSOLSENHCONS) VALUES ('1', 'S');"
+        "INSERT INTO CONSUMIDOR (CDCLIENTE, CDCONSUMIDOR, CDTIPOCONS, CDSENHACONS) "
+        "VALUES ('1', 'A', '1', 'x')");
+    db().prepareWithEachSession("adqTipoCons");
+    auto plansMade = [this] {
+        DataSet plans = c().query(
+            "SELECT generic_plans + custom_plans AS RUNS FROM pg_prepared_statements "
+            "WHERE statement LIKE '%TIPOCONS.IDSOLSENHCONS,%'",
+            {});
+        return plans.isEmpty() ? -1 : plans.fieldByName("RUNS").asInteger();
+    };
+    for (int session = 0; session < 2; ++session) {
+        db().disconnect();
+        EXPECT_EQ(plansMade(), 1) << "session " << session;
+        Query lookup(db(), "adqTipoCons");
+        lookup.setParam("P_CDCLIENTE", std::string("1"));
+        lookup.setParam("P_CDCONSUMIDOR", std::string("A"));
+        lookup.open();
+        EXPECT_EQ(lookup.fieldByName("IDSOLSENHCONS").asString(), "S");
+        EXPECT_EQ(plansMade(), 2) << "session " << session;
+    }
 }
 
 }  // namespace

@@ -182,6 +182,13 @@ std::vector<Scenario> scenarios() {
          .rows = kPasswordConsumer +
                  "INSERT INTO TIPOCONSFILI (CDTIPOCONS, CDFILIAL, IDSOLSENHCONSFILI) "
                  "VALUES ('03', '0001', 'N');"},
+        // The branch's password rule is read only for a type that asks for a password: a
+        // database without that table still identifies everyone else.
+        {.name = "no_password_type_never_reads_the_branch_rule",
+         .script = "type 1234\nkey Enter",
+         .result = true,
+         .outputs = {{5, "000000000000000001234"}},
+         .rows = "DROP TABLE TIPOCONSFILI;"},
         {.name = "password_cancelled_ends_quietly",
          .script = "type 321\nkey Enter\nanswer cancel\n+100 click sbtcancelar",
          .dialogs = {"keypad: Senha do Consumidor: Informe a senha do consumidor"},
