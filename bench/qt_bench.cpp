@@ -151,13 +151,8 @@ public:
     // One call that the operator leaves as soon as the form is painted; the time to paint.
     Clock::duration callUntilPainted() {
         const PaintWatch watch(inFormWindow, [this] { form_->click("sbtcancelar"); });
-        std::array<std::string, kOutputCount> outputs;
-        std::array<std::string*, kOutputCount> out;
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            out[i] = &outputs[i];
-        }
         const auto start = Clock::now();
-        till_->package().PesqConsumidor({"VENDA", &clients_, "", "1", "", ""}, out);
+        call();
         return watch.paintedAt() - start;
     }
 
@@ -175,12 +170,7 @@ public:
             form_->click("tcbPesquisa");
             form_->click("sbtcancelar");
         });
-        std::array<std::string, kOutputCount> outputs;
-        std::array<std::string*, kOutputCount> out;
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            out[i] = &outputs[i];
-        }
-        till_->package().PesqConsumidor({"VENDA", &clients_, "", "1", "", ""}, out);
+        call();
         return gridPainted - pressed;
     }
 
@@ -205,12 +195,7 @@ public:
             form_->click("tcbPesquisa");
             form_->click("sbtcancelar");
         });
-        std::array<std::string, kOutputCount> outputs;
-        std::array<std::string*, kOutputCount> out;
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            out[i] = &outputs[i];
-        }
-        till_->package().PesqConsumidor({"VENDA", &clients_, "", "1", "", ""}, out);
+        call();
         return read - pressed;
     }
 
@@ -245,6 +230,16 @@ public:
     platform::qt::QtUi& ui() { return *ui_; }
 
 private:
+    // One call of the plug-in as the host makes it at a sale.
+    void call() {
+        std::array<std::string, kOutputCount> outputs;
+        std::array<std::string*, kOutputCount> out;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] = &outputs[i];
+        }
+        till_->package().PesqConsumidor({"VENDA", &clients_, "", "1", "", ""}, out);
+    }
+
     void writeParameters() const {
         form::TerminalParameters params;
         params.IDESQUEMA = "400";
@@ -369,40 +364,30 @@ void BM_Search300k_FirstPaint(benchmark::State& state) {
 }
 
 // The search button on a generated central database of 300,000 consumers, the form's own
-// list query and its rows included, until the grid is painted.
+// list query and its rows included, timed by one of the till's measures.
+void searchRealRows300k(benchmark::State& state, Clock::duration (Till::*measure)()) {
+    Till till(bench::sqliteCentralFile(CONSUMIDOR_BENCH_DATA, kLargeList));
+    till.open();
+    double totalNanos = 0;
+    for (auto _ : state) {
+        totalNanos += std::chrono::duration<double, std::nano>((till.*measure)()).count();
+    }
+    report(state, totalNanos / static_cast<double>(state.iterations()));
+}
+
+// Until the grid is painted.
 void BM_SearchRealRows300k_FirstPaint(benchmark::State& state) {
-    Till till(bench::sqliteCentralFile(CONSUMIDOR_BENCH_DATA, kLargeList));
-    till.open();
-    double totalNanos = 0;
-    for (auto _ : state) {
-        totalNanos +=
-            std::chrono::duration<double, std::nano>(till.searchUntilGridPainted()).count();
-    }
-    report(state, totalNanos / static_cast<double>(state.iterations()));
+    searchRealRows300k(state, &Till::searchUntilGridPainted);
 }
 
-// The same press until the list has read every row, and the list as it opened before.
+// Until the list has read every row.
 void BM_SearchRealRows300k_WholeListRead(benchmark::State& state) {
-    Till till(bench::sqliteCentralFile(CONSUMIDOR_BENCH_DATA, kLargeList));
-    till.open();
-    double totalNanos = 0;
-    for (auto _ : state) {
-        totalNanos +=
-            std::chrono::duration<double, std::nano>(till.searchUntilWholeListRead()).count();
-    }
-    report(state, totalNanos / static_cast<double>(state.iterations()));
+    searchRealRows300k(state, &Till::searchUntilWholeListRead);
 }
 
+// The list as it opened before: every column of every row read before the grid shows.
 void BM_SearchRealRows300k_FirstPaint_before(benchmark::State& state) {
-    Till till(bench::sqliteCentralFile(CONSUMIDOR_BENCH_DATA, kLargeList));
-    till.open();
-    double totalNanos = 0;
-    for (auto _ : state) {
-        totalNanos +=
-            std::chrono::duration<double, std::nano>(till.wholeRowsBeforeUntilGridPainted())
-                .count();
-    }
-    report(state, totalNanos / static_cast<double>(state.iterations()));
+    searchRealRows300k(state, &Till::wholeRowsBeforeUntilGridPainted);
 }
 
 // One pass of the type-to-filter over 300,000 rows, the first character typed (no earlier
