@@ -243,27 +243,22 @@ public:
     }
 
 private:
-    // Closes the cursor and ends the transaction it opened; a session already lost has
-    // nothing to close.
+    // Ends the transaction the cursor opened, which discards the cursor with it, or closes
+    // the cursor inside the caller's transaction; a session already lost has nothing to end.
     void end() noexcept {
         if (ended_) {
             return;
         }
         ended_ = true;
         try {
-            if (!connection_.broken()) {
+            if (ownsTransaction_) {
+                connection_.rollback();
+            } else if (!connection_.broken()) {
                 connection_.noticingLostConnection(
                     [&] { connection_.executeDirect("CLOSE " + name_); });
             }
         } catch (const std::exception&) {
-            // The transaction's end below discards the cursor all the same.
-        }
-        if (ownsTransaction_) {
-            try {
-                connection_.rollback();
-            } catch (const std::exception&) {
-                // The session is lost or refuses: the next statement says so.
-            }
+            // The session is lost or refuses: the next statement says so.
         }
     }
 
