@@ -40,6 +40,10 @@ public:
     virtual const std::vector<FieldDef>& fields() const = 0;
     // Appends up to maxRows rows to `into`; false once the result has no more rows.
     virtual bool fetch(DataSet& into, std::size_t maxRows) = 0;
+
+protected:
+    // Appends rows [first, end) of a page read whole to the dataset being filled.
+    static void appendRows(DataSet& into, const DataSet& page, int first, int end);
 };
 
 class Connection {

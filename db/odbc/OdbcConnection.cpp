@@ -228,13 +228,7 @@ public:
         const int before = into.recordCount();
         DataSet page =
             connection_.queryDirect("FETCH FORWARD " + std::to_string(maxRows) + " FROM " + name_);
-        std::vector<Value> row(page.fields().size());
-        for (int r = 0; r < page.recordCount(); ++r) {
-            for (std::size_t f = 0; f < row.size(); ++f) {
-                row[f] = page.cell(r, static_cast<int>(f));
-            }
-            into.appendRow(row);
-        }
+        appendRows(into, page, 0, page.recordCount());
         const bool more = static_cast<std::size_t>(into.recordCount() - before) == maxRows;
         if (!more) {
             end();
