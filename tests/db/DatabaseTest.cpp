@@ -239,6 +239,35 @@ constexpr bool convertsIntoDataSet =
 static_assert(!convertsIntoDataSet<Query&> && !convertsIntoDataSet<const Query&> &&
               !convertsIntoDataSet<Query&&> && !convertsIntoDataSet<const Query&&>);
 static_assert(!std::is_convertible_v<Query, DataSet>);
+// A connection that cannot keep a statement open hands its result over a page at a time.
+TEST(ConnectionCursor, AConnectionWithoutCursorsHandsItsRowsOverAPageAtATime) {
+    class FiveRows : public RecordingConnection {
+    public:
+        using RecordingConnection::RecordingConnection;
+        DataSet query(const std::string&, const Params&) override {
+            DataSet rows({{.name = "N", .type = FieldType::Integer}});
+            for (std::int64_t n = 1; n <= 5; ++n) {
+                rows.appendRow(std::vector<Value>{n});
+            }
+            return rows;
+        }
+    };
+    Recorder recorder;
+    FiveRows connection(recorder);
+    const std::unique_ptr<RowCursor> cursor = connection.openCursor("SELECT N", {});
+    DataSet into(cursor->fields());
+    std::vector<bool> more;
+    for (int page = 0; page < 3; ++page) {
+        more.push_back(cursor->fetch(into, 2));
+    }
+    EXPECT_THAT(more, ::testing::ElementsAre(true, true, false));
+    std::vector<std::int64_t> read;
+    for (into.first(); !into.eof(); into.next()) {
+        read.push_back(into.fieldByName("N").asInteger());
+    }
+    EXPECT_THAT(read, ::testing::ElementsAre(1, 2, 3, 4, 5));
+}
+
 static_assert(std::is_copy_constructible_v<Query> && std::is_move_constructible_v<Query>);
 static_assert(requires(DataSet rows, const Query& query) { rows.assign(query); });
 
