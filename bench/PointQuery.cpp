@@ -26,6 +26,15 @@ void PointQuery::run() {
     benchmark::DoNotOptimize(rows.fieldByName("NMCONSUMIDOR").asString());
 }
 
+void PointQuery::measure(benchmark::State& state) {
+    LoopTimer timer;
+    for (auto _ : state) {
+        run();
+    }
+    record(timer.nanosPer(state.iterations()));
+    state.counters["ratio"] = 1.0;
+}
+
 double PointQuery::nanosPerRun() {
     if (nanosPerRun_ == 0) {
         for (int i = 0; i < kWarmUpRuns; ++i) {

@@ -4,6 +4,8 @@
 // Figures of one machine differ from another's; their ratio to this query, measured in the
 // same run, is what compares.
 
+#include <benchmark/benchmark.h>
+
 #include "bench/SampleConsumers.h"
 #include "db/Database.h"
 
@@ -15,6 +17,10 @@ public:
 
     // Fetches the consumer and reads its name, as a lookup reads the consumer it found.
     void run();
+
+    // The baseline benchmark: runs the query in the benchmark's loop and records its time,
+    // reported with a ratio of 1.
+    void measure(benchmark::State& state);
 
     // The time of one run, as the baseline benchmark measured it.
     void record(double nanosPerRun) { nanosPerRun_ = nanosPerRun; }

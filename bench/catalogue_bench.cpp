@@ -45,12 +45,7 @@ struct Backend {
 };
 
 void pointQueryBenchmark(benchmark::State& state, Backend& backend) {
-    LoopTimer timer;
-    for (auto _ : state) {
-        backend.pointQuery.run();
-    }
-    backend.pointQuery.record(timer.nanosPer(state.iterations()));
-    state.counters["ratio"] = 1.0;
+    backend.pointQuery.measure(state);
     state.counters["rows"] = 1;
 }
 

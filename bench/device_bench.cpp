@@ -295,15 +295,6 @@ Bench& bench() {
     return instance;
 }
 
-void pointQuery(benchmark::State& state, DeviceTill& till) {
-    LoopTimer timer;
-    for (auto _ : state) {
-        till.pointQuery().run();
-    }
-    till.pointQuery().record(timer.nanosPer(state.iterations()));
-    state.counters["ratio"] = 1.0;
-}
-
 // Calls of the form, each prepared by `before` (untimed) and run by `script`; every one must
 // end as `accepted` says.
 void formCalls(benchmark::State& state, DeviceTill& till, const Devices& devices,
@@ -328,7 +319,7 @@ void formCalls(benchmark::State& state, DeviceTill& till, const Devices& devices
 template <typename Bench>
 void registerDevice(const std::string& name) {
     benchmark::RegisterBenchmark(("BM_PointQuery_1M/" + name).c_str(), [](benchmark::State& state) {
-        pointQuery(state, bench<Bench>().till());
+        bench<Bench>().till().pointQuery().measure(state);
     })->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("BM_FormOpenedAndLeft_1M/" + name).c_str(), [](benchmark::State&
                                                                                      state) {

@@ -156,15 +156,6 @@ Till& listTill() {
     return till;
 }
 
-void pointQuery(benchmark::State& state, Till& till) {
-    LoopTimer timer;
-    for (auto _ : state) {
-        till.pointQuery().run();
-    }
-    till.pointQuery().record(timer.nanosPer(state.iterations()));
-    state.counters["ratio"] = 1.0;
-}
-
 // The code is typed into the form and Enter pressed: every lookup, validation, the outputs.
 // Whether the consumer was accepted.
 bool enterCode(TfrmInfConsumidor& form, const std::string& code) {
@@ -247,8 +238,9 @@ void enterToBenefitPanel(benchmark::State& state, Till& till) {
 // The point query, Enter and the loyalty card on a million consumers, on the tills getters
 // open on first use.
 void registerEnterBenchmarks(const std::string& suffix, Till& (*till)(), Till& (*loyaltyTill)()) {
-    benchmark::RegisterBenchmark(("BM_PointQuery_1M" + suffix).c_str(),
-                                 [till](benchmark::State& state) { pointQuery(state, till()); });
+    benchmark::RegisterBenchmark(
+        ("BM_PointQuery_1M" + suffix).c_str(),
+        [till](benchmark::State& state) { till().pointQuery().measure(state); });
     benchmark::RegisterBenchmark(("BM_EnterAcceptsTypedBadge_1M" + suffix).c_str(),
                                  [till](benchmark::State& state) {
                                      Till& opened = till();
@@ -279,7 +271,7 @@ Till& postgresMillionLoyaltyTill() {
 }
 
 void BM_PointQuery_300k(benchmark::State& state) {
-    pointQuery(state, listTill());
+    listTill().pointQuery().measure(state);
 }
 
 // Reads every consumer row once: what a full scan of the consumer table costs here.
