@@ -55,12 +55,14 @@ card)
     sqlite3 "$work/demo/consumidor.db" \
         "UPDATE CONSUMIDOR SET CDCARTAOMIFARE = '04A1B2C3' WHERE CDIDCONSUMID = '1234';"
     mkdir "$work/reader.conf.d"
-    printf 'FRIENDLYNAME "Virtual PCD"\nDEVICENAME /dev/null:0x9C41\nLIBPATH /usr/lib/pcsc/drivers/serial/libifdvpcd.so\nCHANNELID 0x9C41\n' \
+    # The virtual reader's port (30001, 0x7531) lies below the ports the kernel hands out to
+    # outgoing connections, so no connection of another program can be holding it.
+    printf 'FRIENDLYNAME "Virtual PCD"\nDEVICENAME /dev/null:0x7531\nLIBPATH /usr/lib/pcsc/drivers/serial/libifdvpcd.so\nCHANNELID 0x7531\n' \
         >"$work/reader.conf.d/vpcd"
     pcscd -f -c "$work/reader.conf.d" >/dev/null 2>&1 &
     pids+=($!)
     sleep 1
-    python3 "$here/../simulators/card/fake_card.py" 04A1B2C3 --port 40001 &
+    python3 "$here/../simulators/card/fake_card.py" 04A1B2C3 --port 30001 &
     pids+=($!)
     parameter IDTIPOPROX 7
     script=cartao.txt

@@ -3,13 +3,17 @@
 // adapter and the form. The test starts and stops pcscd and the cards by process id. pcscd
 // listens on the system's one socket, so these tests run one at a time.
 
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -28,10 +32,38 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-constexpr int kReaderPort = 40001;  // the virtual reader's port in this test's reader.conf
 const std::string kNotFound =
     "message: Número do cartão ou CPF do cliente não foram encontrados: Consumidor/cartão não "
     "encontrados. Verifique os dados informados e tente novamente.";
+
+// Whether a listener could bind the port now, with the same options as the virtual reader's.
+bool portIsFree(int port) {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    const int yes = 1;
+    setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    const bool bound = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    return bound;
+}
+
+// A port for the virtual reader. It is taken below the range the kernel hands out to outgoing
+// connections: a port inside it may be held by any connection of a test running beside this
+// one, and pcscd would then start without its reader.
+int readerPort() {
+    int lowestOutgoing = 32768;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> lowestOutgoing;
+    const int first = std::max(1024, std::min(lowestOutgoing, 32768) - 2000);
+    for (int port = first; port < first + 1000; ++port) {
+        if (portIsFree(port)) {
+            return port;
+        }
+    }
+    throw std::runtime_error("no free port for the virtual reader");
+}
 
 // A program started with posix_spawn and ended by its process id.
 class Process {
@@ -70,9 +102,9 @@ protected:
         std::filesystem::create_directory(home.path() / "reader.conf.d");
         std::ofstream(home.path() / "reader.conf.d" / "vpcd")
             << "FRIENDLYNAME \"Virtual PCD\"\n"
-            << "DEVICENAME /dev/null:0x" << std::hex << kReaderPort << "\n"
+            << "DEVICENAME /dev/null:0x" << std::hex << vpcdPort << "\n"
             << "LIBPATH /usr/lib/pcsc/drivers/serial/libifdvpcd.so\n"
-            << "CHANNELID 0x" << kReaderPort << "\n";
+            << "CHANNELID 0x" << vpcdPort << "\n";
         params.IDTIPOPROX = "7";
         smartCards = &readers;
         startService();
@@ -87,13 +119,14 @@ protected:
     // Puts a card on the reader; it leaves when the process ends.
     std::unique_ptr<Process> present(const std::string& uid, const std::string& status = "") {
         std::vector<std::string> argv{"python3", FAKE_CARD, uid, "--port",
-                                      std::to_string(kReaderPort)};
+                                      std::to_string(vpcdPort)};
         if (!status.empty()) {
             argv.insert(argv.end(), {"--status", status});
         }
         return std::make_unique<Process>(argv);
     }
 
+    const int vpcdPort = readerPort();  // the virtual reader's port in this test's reader.conf
     std::unique_ptr<Process> service;
     platform::pcsc::PcscReaders readers{
         [this](std::function<void()> call) { ui->post(std::move(call)); }};
