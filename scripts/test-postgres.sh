@@ -23,11 +23,13 @@ pg_test_as_owner() {
     fi
 }
 
-# A port nobody listens on: a connection attempt to it is refused.
+# A port nobody listens on: a connection attempt to it is refused. It lies below the range the
+# kernel hands out to outgoing connections, so that a server stopped and started again by a test
+# finds its port still free.
 pg_test_free_port() {
     local port
     for _ in $(seq 1 50); do
-        port=$((20000 + RANDOM % 40000))
+        port=$((20000 + RANDOM % 12000))
         if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
             echo "$port"
             return 0
