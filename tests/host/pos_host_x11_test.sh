@@ -36,11 +36,13 @@ source "$(dirname "$0")/checks.sh"
 "$pos_host" demo --home "$work/demo" >/dev/null
 
 # Starts Xvfb of that size on a display number the server picks itself (-displayfd: no race
-# with other X servers starting on this machine), and the window manager if given.
+# with other X servers starting on this machine), and the window manager if given. Without
+# -noreset the server resets whenever its last client leaves (each call's pos-host, when no
+# window manager runs), and the next call's connection can fail while it does.
 start_x() {
     local size="$1" wm="$2"
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     server=$!
     for _ in $(seq 1 100); do
