@@ -17,6 +17,7 @@
 namespace consumidor::db {
 namespace {
 
+using ::testing::AnyOf;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -387,7 +388,9 @@ TEST_P(ConsumerLookupTest, ListStatementsReturnTheirSearchsRowsNarrowedAndPaged)
 }
 
 // With a code bound, the lookups of code resolution probe the indexes of the code's columns
-// and reach each consumer by its key; they never read the consumer table through.
+// and then either reach each consumer by its key or check the client of the consumer the
+// index gave against the branch by the client's key; they never read the consumer table
+// through.
 TEST_P(ConsumerLookupTest, CodeLookupsAreServedByIndexes) {
     if (central().dialect() != Dialect::SQLite) {
         GTEST_SKIP() << "query plans are checked on the embedded database";
@@ -413,7 +416,9 @@ TEST_P(ConsumerLookupTest, CodeLookupsAreServedByIndexes) {
         }
         EXPECT_THAT(steps, Not(HasSubstr("SCAN CONSUMIDOR"))) << name;
         EXPECT_THAT(steps, Not(HasSubstr("SCAN CODIGO"))) << name;
-        EXPECT_THAT(steps, HasSubstr("(CDCLIENTE=? AND CDCONSUMIDOR=?)")) << name;
+        EXPECT_THAT(steps, AnyOf(HasSubstr("(CDCLIENTE=? AND CDCONSUMIDOR=?)"),
+                                 HasSubstr("(CDCLIENTE=? AND CDFILIAL=?)")))
+            << name;
         for (const auto& index : indexes) {
             EXPECT_THAT(steps, HasSubstr(index)) << name;
         }
